@@ -1,0 +1,133 @@
+#pragma once
+// One HID interface (one top-level collection of a hidraw device), seen the way the rest
+// of the program expects: a path that carries vid_/pid_/&mi_/&col tokens, capabilities
+// from the report descriptor, and report reads and writes bounded by a time-out that
+// another thread can abort.
+//
+// Paths look like "/dev/hidraw3#vid_320f&pid_50f6&mi_01&col04". The part before '#' is the
+// devnode; "&col" is present only when the descriptor has several top-level collections.
+// When the devnode is a SOCK_SEQPACKET Unix socket (the device simulator), the interface
+// connects to it instead of opening it; see docs/architecture.md for the framing.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/hid/report_descriptor.h"
+
+// Wait forever.
+inline constexpr uint32_t kHidInfinite = 0xFFFFFFFFu;
+// Status of a data-table entry that was read successfully.
+inline constexpr uint32_t kHidStatusSuccess = 0x00110000u;
+
+enum HidReportType : int { kHidInput = 0, kHidOutput = 1, kHidFeature = 2 };
+
+struct HidAttributes {
+  uint16_t VendorID = 0;
+  uint16_t ProductID = 0;
+  uint16_t VersionNumber = 0;
+};
+
+// One entry of a data table: a button capability (usages currently on) or one value usage.
+struct HidData {
+  bool IsButtonData = false;
+  uint8_t Reserved = 0;
+  uint16_t UsagePage = 0;
+  uint32_t Status = kHidStatusSuccess;
+  uint32_t ReportID = 0;
+  bool IsDataSet = false;
+  struct {
+    uint32_t UsageMin = 0;
+    uint32_t UsageMax = 0;
+    uint32_t MaxUsageLength = 0;
+    std::vector<uint16_t> Usages;  // MaxUsageLength entries, usages on packed to the front
+  } ButtonData;
+  struct {
+    uint16_t Usage = 0;
+    uint16_t Reserved = 0;
+    uint32_t Value = 0;
+    int32_t ScaledValue = 0;
+  } ValueData;
+};
+
+class CHidInterface {
+ public:
+  CHidInterface();
+  ~CHidInterface();
+  CHidInterface(const CHidInterface&) = delete;
+  CHidInterface& operator=(const CHidInterface&) = delete;
+
+  // Path list of every HID interface present (one per top-level collection).
+  int Enumerate();
+  const wchar_t* NextPath();
+  void FreePathList();
+  int PathCount() const { return m_pathCount; }
+
+  int Open(const wchar_t* path, bool read, bool write, bool overlapped, bool exclusive);
+  int Reopen();
+  void Close();
+  bool IsOpen() const;
+
+  // 1 when a report was read / written, 0 otherwise (time-out, abort, failure).
+  int ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs);
+  int WriteReport(const uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs);
+
+  // Feature and output reports through the control channel (byte 0 is the report id).
+  bool SetFeature(const uint8_t* buffer, uint32_t count);
+  bool GetFeature(uint8_t* buffer, uint32_t count);
+  bool SetOutputReport(const uint8_t* buffer, uint32_t count);
+
+  // Decodes one report into a data table. Entries whose report id is not buffer[0] are untouched.
+  static bool UnpackReport(const uint8_t* report, uint32_t length, HidReportType type,
+                           HidData* table, uint32_t entries, const HidReportDescriptor* descriptor);
+
+  // Releases a read or write that waits in another thread (one waiter per call).
+  void Abort();
+
+  const HidCaps& Caps() const { return m_caps; }
+  const HidAttributes& Attributes() const { return m_attributes; }
+  const HidReportDescriptor* Descriptor() const { return m_descriptor.get(); }
+  const std::wstring& Path() const { return m_path; }
+  int Mi() const { return m_mi; }
+  int Col() const { return m_col; }
+
+  std::vector<HidData>& InputData() { return m_inputData; }
+  std::vector<uint8_t>& InputReportBuffer() { return m_inputReport; }
+  const std::vector<HidButtonCaps>& InputButtonCaps() const { return m_inputButtonCaps; }
+  const std::vector<HidValueCaps>& InputValueCaps() const { return m_inputValueCaps; }
+  std::vector<HidData>& OutputData() { return m_outputData; }
+  std::vector<HidData>& FeatureData() { return m_featureData; }
+
+  // True while the interface's devnode exists (the removal probe: opens nothing).
+  static bool PathPresent(const wchar_t* path);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+
+  std::vector<std::wstring> m_paths;  // grows 8, 16, 32, ...
+  int m_pathCount = 0;
+  uint32_t m_pathCursor = 0;
+  bool m_pathListPresent = false;
+
+  bool m_openRead = false, m_openWrite = false, m_openOverlapped = false, m_openExclusive = false;
+  std::wstring m_path;
+  std::unique_ptr<HidReportDescriptor> m_descriptor;
+  HidCaps m_caps{};
+  HidAttributes m_attributes{};
+  std::vector<uint8_t> m_inputReport, m_outputReport, m_featureReport;
+  std::vector<HidData> m_inputData, m_outputData, m_featureData;
+  std::vector<HidButtonCaps> m_inputButtonCaps, m_outputButtonCaps, m_featureButtonCaps;
+  std::vector<HidValueCaps> m_inputValueCaps, m_outputValueCaps, m_featureValueCaps;
+  int m_mi = 0;
+  int m_col = 0;
+  std::atomic<bool> m_readPending{false};
+  std::atomic<bool> m_writePending{false};
+};
+
+uint16_t PathVid(const wchar_t* path);
+uint16_t PathPid(const wchar_t* path);
+uint16_t PathMi(const wchar_t* path);
+uint16_t PathCol(const wchar_t* path);
