@@ -20,8 +20,8 @@ enum Result : int {
   kNoAnswer = 0,              // transport closed, or no answer read (time-out, abort, failure)
   kWriteFailed = -1,
   kPeripheralUnreachable = -101,  // the receiver answered 0xAA: peripheral off or out of range
-  kStatusError = -102,        // answer status 0xFF
-  kStatusBusy = -103,         // answer status 0xFE
+  kAnswerStatusFF = -102,        // answer status 0xFF
+  kAnswerStatusFE = -103,         // answer status 0xFE
   kBadProfile = -201,         // key table write for a profile other than 0
 };
 

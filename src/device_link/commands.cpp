@@ -25,8 +25,8 @@ std::recursive_mutex* LockOf(CCommandTransport& t, Lock lock) {
 
 int JudgeStatus(int result, const Packet& answer) {
   if (result != kOk) return result;
-  if (answer[kStatusByte] == kStatusFailed) return kStatusError;
-  if (answer[kStatusByte] == kStatusBusy) return kStatusBusy;
+  if (answer[kStatusByte] == kStatusFailed) return kAnswerStatusFF;
+  if (answer[kStatusByte] == kStatusRejected) return kAnswerStatusFE;
   return kOk;
 }
 
@@ -189,7 +189,7 @@ bool ProbeLink(CCommandTransport& t) {
   Packet answer;
   const int r = ExchangeLocked(t, Lock::kCommand, MakeRequest(kCmdLinkProbe, 0, 0), answer);
   return r == kOk && answer[kPayloadOffset] == 0xFF && answer[kStatusByte] != kStatusFailed &&
-         answer[kStatusByte] != kStatusBusy;
+         answer[kStatusByte] != kStatusRejected;
 }
 
 }  // namespace lumvey::link

@@ -19,10 +19,8 @@
 
 // Wait forever.
 inline constexpr uint32_t kHidInfinite = 0xFFFFFFFFu;
-// Status of a data-table entry that was read successfully.
-inline constexpr uint32_t kHidStatusSuccess = 0x00110000u;
-
-enum HidReportType : int { kHidInput = 0, kHidOutput = 1, kHidFeature = 2 };
+// kHidStatusSuccess (status of a data-table entry that was read successfully), the other
+// status codes and HidReportType come with the descriptor parser.
 
 struct HidAttributes {
   uint16_t VendorID = 0;

@@ -1,0 +1,461 @@
+// CHidInterface on Linux: hidraw character devices, or the simulator's sockets in their place.
+//
+// Reads and writes wait with poll() on the devnode and an eventfd in semaphore mode: one
+// token in the eventfd is one abort and releases one waiter. Close and Reopen give a token to
+// every waiter and then wait until the last one has left before the fd is closed, so no
+// operation ever touches a closed (or reused) descriptor.
+#include "platform/hid/hid_interface.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <linux/hidraw.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/hid/hid_io.h"
+#include "platform/hid/hid_path.h"
+#include "platform/hid/hidraw_sysfs.h"
+#include "platform/trace/trace.h"
+#include "platform/text/utf8.h"
+
+using lumvey::hid::Deadline;
+using lumvey::hid::WaitResult;
+
+namespace {
+
+// How long a simulated device may take to answer a feature request.
+constexpr uint32_t kSocketFeatureTimeoutMs = 2000;
+// Room for the largest report plus the report id byte and the datagram kind byte.
+constexpr size_t kScratchBytes = kHidMaxReportBytes + 2;
+
+}  // namespace
+
+struct CHidInterface::Impl {
+  int abortFd = -1;
+  std::mutex lifecycle;  // Open, Reopen and Close one at a time
+
+  std::mutex io;  // guards the fields below
+  std::condition_variable idle;
+  int fd = -1;
+  bool isSocket = false;
+  bool numbered = false;  // reports carry their id in byte 0 on the wire
+  int active = 0;         // operations between entry and exit
+  std::string devnode;
+
+  // Admits one operation while the interface is open; the scope keeps Close waiting.
+  class Scope {
+   public:
+    explicit Scope(Impl& impl) : m_impl(impl) {
+      std::lock_guard lock(impl.io);
+      if (impl.fd < 0) return;
+      ++impl.active;
+      m_fd = impl.fd;
+    }
+    ~Scope() {
+      if (m_fd < 0) return;
+      std::lock_guard lock(m_impl.io);
+      if (--m_impl.active == 0) m_impl.idle.notify_all();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    int fd() const { return m_fd; }
+
+   private:
+    Impl& m_impl;
+    int m_fd = -1;
+  };
+
+  // Releases every waiter, waits for all operations to leave, then closes the fd.
+  void Shut() {
+    std::unique_lock lock(io);
+    if (fd < 0) return;
+    const int devnodeFd = fd;
+    fd = -1;  // no new operation gets in
+    if (active > 0) {
+      const uint64_t tokens = uint64_t(active);
+      [[maybe_unused]] ssize_t n = ::write(abortFd, &tokens, sizeof tokens);
+    }
+    idle.wait(lock, [this] { return active == 0; });
+    ::close(devnodeFd);
+    // Tokens nobody took must not abort the first read after the next open.
+    uint64_t token;
+    while (::read(abortFd, &token, sizeof token) == sizeof token) {
+    }
+  }
+};
+
+CHidInterface::CHidInterface() : m_impl(std::make_unique<Impl>()) {
+  m_impl->abortFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
+}
+
+CHidInterface::~CHidInterface() {
+  Close();
+  FreePathList();
+  if (m_impl->abortFd >= 0) ::close(m_impl->abortFd);
+}
+
+// ---- path list ----
+
+int CHidInterface::Enumerate() {
+  using namespace lumvey::hid;
+  // An earlier list is replaced, not leaked.
+  FreePathList();
+  m_pathCursor = 0;
+  const std::string root = HidTreeRoot();
+  std::vector<int> numbers;
+  if (!ListHidrawNumbers(root, &numbers)) return 0;
+
+  m_paths.assign(8, std::wstring());
+  m_pathListPresent = true;
+  int count = 0;
+  for (const int number : numbers) {
+    HidrawNode node;
+    if (!ReadHidrawNode(root, number, &node)) continue;  // vanished while we looked
+    std::string why;
+    const size_t collections = HidReportDescriptor::ParseAll(node.descriptor.data(), node.descriptor.size(), &why).size();
+    if (collections == 0) {
+      if (lumvey::trace::Enabled()) {
+        lumvey::trace::Write(L"hidraw" + std::to_wstring(number) + L": report descriptor refused: " +
+                             lumvey::text::FromUtf8(why));
+      }
+      continue;
+    }
+    for (size_t c = 0; c < collections; ++c) {
+      if (size_t(count) == m_paths.size()) m_paths.resize(m_paths.size() * 2);
+      m_paths[size_t(count++)] = MakeHidPath(node.devnode, node.vendorId, node.productId, node.interfaceNumber,
+                                             collections > 1 ? int(c + 1) : 0);
+    }
+  }
+  m_pathCount = count;
+  return 1;
+}
+
+const wchar_t* CHidInterface::NextPath() {
+  if (!m_pathListPresent || m_pathCursor >= uint32_t(m_pathCount)) return nullptr;
+  return m_paths[m_pathCursor++].c_str();
+}
+
+void CHidInterface::FreePathList() {
+  m_paths.clear();
+  m_paths.shrink_to_fit();
+  m_pathCount = 0;
+  m_pathCursor = 0;
+  m_pathListPresent = false;
+}
+
+// ---- open and close ----
+
+int CHidInterface::Open(const wchar_t* path, bool read, bool write, bool overlapped, bool exclusive) {
+  if (path == nullptr || std::wcslen(path) > lumvey::hid::kMaxPathLength) {
+    Close();
+    return 0;
+  }
+  {
+    std::lock_guard lock(m_impl->lifecycle);
+    m_openRead = read;
+    m_openWrite = write;
+    m_openOverlapped = overlapped;  // every transfer here waits with a time-out and can be aborted
+    m_openExclusive = exclusive;
+    m_path = path;
+  }
+  return Reopen();
+}
+
+namespace {
+
+void FreeTables(std::vector<uint8_t>* buffers[3], std::vector<HidData>* tables[3],
+                std::vector<HidButtonCaps>* buttons[3], std::vector<HidValueCaps>* values[3]) {
+  for (int t = 0; t < 3; ++t) {
+    *buffers[t] = {};
+    *tables[t] = {};
+    *buttons[t] = {};
+    *values[t] = {};
+  }
+}
+
+// Button entries first, in cap order, then one value entry per value usage.
+void BuildDataTable(const HidReportDescriptor& descriptor, HidReportType type,
+                    const std::vector<HidButtonCaps>& buttons, const std::vector<HidValueCaps>& values,
+                    std::vector<HidData>* table) {
+  size_t valueUsages = 0;
+  for (const HidValueCaps& cap : values) {
+    valueUsages += cap.IsRange ? size_t(cap.Range.UsageMax) - cap.Range.UsageMin + 1 : 1;
+  }
+  table->assign(buttons.size() + valueUsages, HidData{});
+  size_t index = 0;
+  for (const HidButtonCaps& cap : buttons) {
+    HidData& entry = (*table)[index++];
+    entry.IsButtonData = true;
+    entry.UsagePage = cap.UsagePage;
+    entry.ReportID = cap.ReportID;
+    entry.ButtonData.UsageMin = cap.IsRange ? cap.Range.UsageMin : cap.NotRange.Usage;
+    entry.ButtonData.UsageMax = cap.IsRange ? cap.Range.UsageMax : entry.ButtonData.UsageMin;
+    entry.ButtonData.MaxUsageLength = descriptor.MaxUsageListLength(type, cap.UsagePage);
+    entry.ButtonData.Usages.assign(entry.ButtonData.MaxUsageLength, 0);
+  }
+  for (const HidValueCaps& cap : values) {
+    const uint32_t first = cap.IsRange ? cap.Range.UsageMin : cap.NotRange.Usage;
+    const uint32_t last = cap.IsRange ? cap.Range.UsageMax : first;
+    for (uint32_t usage = first; usage <= last && index < table->size(); ++usage) {
+      HidData& entry = (*table)[index++];
+      entry.UsagePage = cap.UsagePage;
+      entry.ReportID = cap.ReportID;
+      entry.ValueData.Usage = uint16_t(usage);
+    }
+  }
+}
+
+}  // namespace
+
+int CHidInterface::Reopen() {
+  using namespace lumvey::hid;
+  std::lock_guard lock(m_impl->lifecycle);
+  std::vector<uint8_t>* buffers[3] = {&m_inputReport, &m_outputReport, &m_featureReport};
+  std::vector<HidData>* tables[3] = {&m_inputData, &m_outputData, &m_featureData};
+  std::vector<HidButtonCaps>* buttons[3] = {&m_inputButtonCaps, &m_outputButtonCaps, &m_featureButtonCaps};
+  std::vector<HidValueCaps>* values[3] = {&m_inputValueCaps, &m_outputValueCaps, &m_featureValueCaps};
+
+  m_impl->Shut();
+  FreeTables(buffers, tables, buttons, values);
+  m_descriptor.reset();
+  m_caps = {};
+  m_attributes = {};
+  m_mi = m_col = 0;
+  if (m_path.empty() || m_path.size() > kMaxPathLength) return 0;
+
+  const wchar_t* path = m_path.c_str();
+  const std::string devnode = DevnodeOfPath(path);
+  HidrawNode node;
+  if (!ReadHidrawNodeOfDevnode(devnode, &node)) return 0;
+  // The node number may have passed to another device since the path was listed.
+  if (auto vid = PathToken(path, L"vid_"); vid && uint16_t(*vid) != node.vendorId) return 0;
+  if (auto pid = PathToken(path, L"pid_"); pid && uint16_t(*pid) != node.productId) return 0;
+
+  auto views = HidReportDescriptor::ParseAll(node.descriptor.data(), node.descriptor.size());
+  const uint32_t col = PathToken(path, L"&col").value_or(0);
+  // No "&col" means the single collection; several collections need one named.
+  if (views.empty() || (col == 0 && views.size() != 1) || col > views.size()) return 0;
+  std::unique_ptr<HidReportDescriptor> descriptor = std::move(views[col == 0 ? 0 : col - 1]);
+
+  bool isSocket = false;
+  const int fd = OpenDevnode(devnode, m_openRead, m_openWrite, m_openExclusive, &isSocket);
+  if (fd < 0) return 0;
+
+  m_caps = descriptor->Caps();
+  m_attributes = {node.vendorId, node.productId, node.version};
+  const uint16_t lengths[3] = {m_caps.InputReportByteLength, m_caps.OutputReportByteLength,
+                               m_caps.FeatureReportByteLength};
+  for (int t = 0; t < 3; ++t) {
+    const HidReportType type = HidReportType(t);
+    buffers[t]->assign(lengths[t], 0);
+    descriptor->GetSpecificButtonCaps(type, 0, 0, 0, buttons[t]);
+    descriptor->GetSpecificValueCaps(type, 0, 0, 0, values[t]);
+    BuildDataTable(*descriptor, type, *buttons[t], *values[t], tables[t]);
+  }
+  m_mi = int(PathToken(path, L"&mi_").value_or(0));
+  m_col = int(col);
+  const bool numbered = descriptor->UsesReportIds();
+  m_descriptor = std::move(descriptor);
+
+  std::lock_guard ioLock(m_impl->io);
+  m_impl->fd = fd;
+  m_impl->isSocket = isSocket;
+  m_impl->numbered = numbered;
+  m_impl->devnode = devnode;
+  return 1;
+}
+
+void CHidInterface::Close() {
+  std::lock_guard lock(m_impl->lifecycle);
+  m_impl->Shut();
+  std::vector<uint8_t>* buffers[3] = {&m_inputReport, &m_outputReport, &m_featureReport};
+  std::vector<HidData>* tables[3] = {&m_inputData, &m_outputData, &m_featureData};
+  std::vector<HidButtonCaps>* buttons[3] = {&m_inputButtonCaps, &m_outputButtonCaps, &m_featureButtonCaps};
+  std::vector<HidValueCaps>* values[3] = {&m_inputValueCaps, &m_outputValueCaps, &m_featureValueCaps};
+  FreeTables(buffers, tables, buttons, values);
+  m_descriptor.reset();
+}
+
+bool CHidInterface::IsOpen() const {
+  std::lock_guard lock(m_impl->io);
+  return m_impl->fd >= 0;
+}
+
+void CHidInterface::Abort() {
+  const uint64_t token = 1;
+  [[maybe_unused]] ssize_t n = ::write(m_impl->abortFd, &token, sizeof token);
+}
+
+bool CHidInterface::PathPresent(const wchar_t* path) {
+  if (path == nullptr) return false;
+  struct stat st {};
+  return ::stat(lumvey::hid::DevnodeOfPath(path).c_str(), &st) == 0;
+}
+
+// ---- reports ----
+
+int CHidInterface::ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs) {
+  if (transferred != nullptr) *transferred = 0;
+  if (buffer == nullptr || count == 0 || !m_openRead) return 0;
+  Impl::Scope scope(*m_impl);
+  if (scope.fd() < 0) return 0;
+  m_readPending = true;
+  const bool isSocket = m_impl->isSocket;
+  const bool numbered = m_impl->numbered;
+  const Deadline deadline(timeoutMs);
+  std::array<uint8_t, kScratchBytes> scratch;
+  int result = 0;
+  for (;;) {
+    if (lumvey::hid::WaitReady(scope.fd(), POLLIN, m_impl->abortFd, deadline) != WaitResult::kReady) break;
+    // Byte 0 of scratch is left free: it takes the datagram kind, or the report id 0 of a
+    // device without numbered reports (hidraw then delivers the data alone).
+    ssize_t n;
+    if (isSocket) {
+      n = ::recv(scope.fd(), scratch.data(), scratch.size(), MSG_DONTWAIT);
+      if (n == 0) break;  // the device closed the connection: unplugged
+      if (n > 0 && scratch[0] != lumvey::hid::kFrameReport) continue;
+      if (n > 0) --n;
+    } else {
+      n = ::read(scope.fd(), scratch.data() + 1, scratch.size() - 1);
+      if (n == 0) continue;
+    }
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      break;  // ENODEV and friends: the device is gone
+    }
+    const uint8_t* report = scratch.data() + 1;
+    size_t length = size_t(n);
+    if (!numbered) {
+      scratch[0] = 0;
+      report = scratch.data();
+      ++length;
+    }
+    // Several collections share one node: keep only this collection's reports.
+    if (length == 0 || !m_descriptor->HasReport(kHidInput, report[0])) continue;
+    const uint32_t copied = uint32_t(std::min<size_t>(count, length));
+    std::memcpy(buffer, report, copied);
+    if (transferred != nullptr) *transferred = copied;
+    result = 1;
+    break;
+  }
+  m_readPending = false;
+  return result;
+}
+
+int CHidInterface::WriteReport(const uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs) {
+  if (transferred != nullptr) *transferred = 0;
+  if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1 || !m_openWrite) return 0;
+  Impl::Scope scope(*m_impl);
+  if (scope.fd() < 0) return 0;
+  m_writePending = true;
+  const bool isSocket = m_impl->isSocket;
+  // On the wire a device without numbered reports gets the data alone; hidraw drops the 0
+  // itself, the socket gets what the wire would carry.
+  std::array<uint8_t, kScratchBytes> frame;
+  size_t frameLength = 0;
+  if (isSocket) {
+    const uint32_t skip = m_impl->numbered ? 0 : 1;
+    frame[0] = lumvey::hid::kFrameReport;
+    std::memcpy(frame.data() + 1, buffer + skip, count - skip);
+    frameLength = 1 + count - skip;
+  }
+  const Deadline deadline(timeoutMs);
+  int result = 0;
+  while (lumvey::hid::WaitReady(scope.fd(), POLLOUT, m_impl->abortFd, deadline) == WaitResult::kReady) {
+    const ssize_t n = isSocket ? ::send(scope.fd(), frame.data(), frameLength, MSG_DONTWAIT | MSG_NOSIGNAL)
+                               : ::write(scope.fd(), buffer, count);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n > 0) {
+      if (transferred != nullptr) *transferred = count;
+      result = 1;
+    }
+    break;
+  }
+  m_writePending = false;
+  return result;
+}
+
+bool CHidInterface::SetFeature(const uint8_t* buffer, uint32_t count) {
+  if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1) return false;
+  Impl::Scope scope(*m_impl);
+  if (scope.fd() < 0) return false;
+  if (!m_impl->isSocket) {
+    std::vector<uint8_t> copy(buffer, buffer + count);
+    return ::ioctl(scope.fd(), HIDIOCSFEATURE(count), copy.data()) >= 0;
+  }
+  const uint32_t skip = m_impl->numbered ? 0 : 1;
+  std::vector<uint8_t> frame(1 + count - skip);
+  frame[0] = lumvey::hid::kFrameSetFeature;
+  std::memcpy(frame.data() + 1, buffer + skip, count - skip);
+  return ::send(scope.fd(), frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
+}
+
+bool CHidInterface::GetFeature(uint8_t* buffer, uint32_t count) {
+  if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1) return false;
+  Impl::Scope scope(*m_impl);
+  if (scope.fd() < 0) return false;
+  if (!m_impl->isSocket) return ::ioctl(scope.fd(), HIDIOCGFEATURE(count), buffer) > 0;
+  return lumvey::hid::SocketGetFeature(m_impl->devnode, buffer, count, m_impl->numbered,
+                                       kSocketFeatureTimeoutMs) > 0;
+}
+
+bool CHidInterface::SetOutputReport(const uint8_t* buffer, uint32_t count) {
+  if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1) return false;
+  Impl::Scope scope(*m_impl);
+  if (scope.fd() < 0) return false;
+  if (!m_impl->isSocket) {
+    std::vector<uint8_t> copy(buffer, buffer + count);
+    if (::ioctl(scope.fd(), HIDIOCSOUTPUT(count), copy.data()) >= 0) return true;
+    // Kernels before 5.11 lack the ioctl: the interrupt pipe carries the report as well.
+    if (errno != ENOTTY && errno != EINVAL) return false;
+    return ::write(scope.fd(), buffer, count) == ssize_t(count);
+  }
+  const uint32_t skip = m_impl->numbered ? 0 : 1;
+  std::vector<uint8_t> frame(1 + count - skip);
+  frame[0] = lumvey::hid::kFrameReport;
+  std::memcpy(frame.data() + 1, buffer + skip, count - skip);
+  return ::send(scope.fd(), frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
+}
+
+// ---- report decoding ----
+
+bool CHidInterface::UnpackReport(const uint8_t* report, uint32_t length, HidReportType type, HidData* table,
+                                 uint32_t entries, const HidReportDescriptor* descriptor) {
+  if (report == nullptr || length == 0 || descriptor == nullptr || (table == nullptr && entries != 0)) return false;
+  for (uint32_t i = 0; i < entries; ++i) {
+    HidData& entry = table[i];
+    if (entry.ReportID != report[0]) continue;
+    if (entry.IsButtonData) {
+      auto& button = entry.ButtonData;
+      if (button.Usages.size() < button.MaxUsageLength) button.Usages.resize(button.MaxUsageLength, 0);
+      uint32_t found = button.MaxUsageLength;
+      entry.Status = descriptor->GetUsages(type, entry.UsagePage, 0, button.Usages.data(), &found, report, length);
+      if (entry.Status != kHidStatusSuccess && entry.Status != kHidStatusBufferTooSmall) found = 0;
+      found = std::min(found, button.MaxUsageLength);
+      // Keep the usages of this entry's range, packed to the front; the rest of the list is 0.
+      uint32_t kept = 0;
+      for (uint32_t j = 0; j < found; ++j) {
+        const uint16_t usage = button.Usages[j];
+        if (usage >= button.UsageMin && usage <= button.UsageMax) button.Usages[kept++] = usage;
+      }
+      std::fill(button.Usages.begin() + kept, button.Usages.begin() + button.MaxUsageLength, 0);
+    } else {
+      auto& value = entry.ValueData;
+      entry.Status = descriptor->GetUsageValue(type, entry.UsagePage, 0, value.Usage, &value.Value, report, length);
+      if (entry.Status != kHidStatusSuccess) return false;
+      entry.Status =
+          descriptor->GetScaledUsageValue(type, entry.UsagePage, 0, value.Usage, &value.ScaledValue, report, length);
+    }
+    entry.IsDataSet = true;
+  }
+  return true;
+}

@@ -1,0 +1,136 @@
+#include "platform/hid/hid_io.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/hid/report_descriptor.h"
+
+namespace lumvey::hid {
+namespace {
+
+int ConnectSocket(const std::string& devnode) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (devnode.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, devnode.c_str(), devnode.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  int rc;
+  do {
+    rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0 && errno == EINPROGRESS) {
+    // A Unix socket connects at once or not at all in practice; wait briefly to be sure.
+    pollfd p{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::poll(&p, 1, 1000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
+      rc = 0;
+    }
+  }
+  if (rc < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int OpenDevnode(const std::string& devnode, bool read, bool write, bool exclusive, bool* isSocket) {
+  struct stat st {};
+  if (::stat(devnode.c_str(), &st) != 0) return -1;
+  if (S_ISSOCK(st.st_mode)) {
+    *isSocket = true;
+    return ConnectSocket(devnode);
+  }
+  if (!S_ISCHR(st.st_mode)) return -1;
+  *isSocket = false;
+  const int access = read && write ? O_RDWR : (write ? O_WRONLY : O_RDONLY);
+  const int fd = ::open(devnode.c_str(), access | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  // hidraw has no share modes; an advisory lock keeps our own exclusive and writing openers
+  // apart the way a share mode would.
+  if (exclusive || write) {
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  return fd;
+}
+
+Deadline::Deadline(uint32_t timeoutMs)
+    : m_infinite(timeoutMs == 0xFFFFFFFFu),
+      m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(m_infinite ? 0 : timeoutMs)) {}
+
+int Deadline::RemainingMs() const {
+  if (m_infinite) return -1;
+  const auto left = m_end - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+  // Round up so a wait never ends a fraction of a millisecond early.
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return int(std::min<int64_t>(ms, 0x7FFFFFFF));
+}
+
+WaitResult WaitReady(int fd, short events, int abortFd, const Deadline& deadline) {
+  for (;;) {
+    pollfd fds[2] = {{abortFd, POLLIN, 0}, {fd, events, 0}};
+    const int timeout = deadline.RemainingMs();
+    const int n = ::poll(fds, 2, timeout);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return WaitResult::kFailed;
+    }
+    if (fds[0].revents & POLLIN) {
+      uint64_t token = 0;
+      if (::read(abortFd, &token, sizeof token) == sizeof token) return WaitResult::kAborted;
+      // Another waiter took the token: that abort was not for us.
+    }
+    if (fds[1].revents & events) return WaitResult::kReady;
+    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) return WaitResult::kHangUp;
+    if (n == 0 || (timeout == 0 && !(fds[0].revents & POLLIN))) return WaitResult::kTimedOut;
+  }
+}
+
+uint32_t SocketGetFeature(const std::string& devnode, uint8_t* buffer, uint32_t count, bool numbered,
+                          uint32_t timeoutMs) {
+  if (buffer == nullptr || count == 0 || count > 0xFFFF) return 0;
+  const int fd = ConnectSocket(devnode);
+  if (fd < 0) return 0;
+  const uint8_t reportId = buffer[0];
+  const uint8_t request[4] = {kFrameGetFeature, reportId, uint8_t(count & 0xFF), uint8_t(count >> 8)};
+  uint32_t copied = 0;
+  if (::send(fd, request, sizeof request, MSG_NOSIGNAL) == ssize_t(sizeof request)) {
+    const Deadline deadline(timeoutMs);
+    std::vector<uint8_t> datagram(kHidMaxReportBytes + 2);
+    const int noAbort = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
+    while (noAbort >= 0 && WaitReady(fd, POLLIN, noAbort, deadline) == WaitResult::kReady) {
+      const ssize_t n = ::recv(fd, datagram.data(), datagram.size(), MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n <= 0) break;  // the device went away
+      // Input reports reach every connection; only the reply to this request counts.
+      if (datagram[0] != kFrameFeatureReply || n < 2) continue;
+      if (numbered && datagram[1] != reportId) continue;
+      copied = std::min<uint32_t>(count, uint32_t(n - 1));
+      std::memcpy(buffer, datagram.data() + 1, copied);
+      break;
+    }
+    if (noAbort >= 0) ::close(noAbort);
+  }
+  ::close(fd);
+  return copied;
+}
+
+}  // namespace lumvey::hid

@@ -1,0 +1,35 @@
+#pragma once
+// What sysfs says about hidraw nodes: ROOT/sys/class/hidraw/hidrawN, its HID device directory
+// (HID_ID, report_descriptor) and the USB interface above it (bInterfaceNumber). ROOT is "/"
+// unless LUMVEY_HID_ROOT names another tree (the device simulator builds one).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumvey::hid {
+
+struct HidrawNode {
+  int number = -1;             // N of hidrawN
+  std::string devnode;         // ROOT/dev/<DEVNAME>
+  uint16_t vendorId = 0, productId = 0, version = 0;
+  int interfaceNumber = -1;    // -1: not a USB interface
+  std::vector<uint8_t> descriptor;
+};
+
+std::string HidTreeRoot();
+
+// ROOT joined with a path relative to it.
+std::string UnderRoot(const std::string& root, const std::string& relative);
+
+// Node numbers under ROOT/sys/class/hidraw, ascending. A missing directory is an empty list
+// (no hidraw device present); false only when the directory cannot be read.
+bool ListHidrawNumbers(const std::string& root, std::vector<int>* numbers);
+
+// Reads one node; false when it vanished or its entries are incomplete.
+bool ReadHidrawNode(const std::string& root, int number, HidrawNode* node);
+
+// The node behind a devnode: ROOT is taken from the devnode itself (ROOT/dev/hidrawN), so a
+// path stays valid whatever LUMVEY_HID_ROOT says now.
+bool ReadHidrawNodeOfDevnode(const std::string& devnode, HidrawNode* node);
+
+}  // namespace lumvey::hid

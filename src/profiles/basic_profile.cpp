@@ -1,0 +1,272 @@
+#include "profiles/basic_profile.h"
+
+#include <algorithm>
+
+#include "platform/files/atomic_file.h"
+#include "profiles/json_access.h"
+#include "profiles/json_file.h"
+
+using namespace json_access;
+
+namespace {
+
+constexpr int kMaxDeviceIndex = 63;
+
+const char* const kLightInfoKeys[] = {"SelectItem", "Light", "Speed", "Fx", "MultiColor",
+                                      "Red", "Green", "Blue", "ZZCCLedMode", "CustomGroup",
+                                      "OldLedmode"};
+
+// The folder part of a path, with its trailing '/', or empty text for a bare name.
+std::wstring FolderOf(std::wstring_view path) {
+  const auto slash = path.find_last_of(L'/');
+  return slash == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, slash + 1));
+}
+
+}  // namespace
+
+bool CBasicProfiledata::Save() { return SaveEntry(entryA_, profilePath_); }
+
+bool CBasicProfiledata::SaveEntry(const Json::Value& entry, std::wstring_view path) {
+  if (path.empty()) return false;
+  Json::Value root = LoadJsonValue(path);
+  // Copy first: entry may be a part of the tree being rebuilt.
+  const Json::Value copy = entry;
+  WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(deviceIndex_)) = copy;
+  return WriteJson(root, path);
+}
+
+bool CBasicProfiledata::SaveSecondTo(std::wstring_view path) { return SaveEntry(entryB_, path); }
+
+bool CBasicProfiledata::WriteJson(const Json::Value& value, std::wstring_view path) {
+  return SaveJsonValue(path, value);
+}
+
+void CBasicProfiledata::SetProfilePath(std::wstring_view path) {
+  if (!path.empty()) profilePath_ = path;
+}
+
+void CBasicProfiledata::SetFallbackProfilePath(std::wstring_view path) {
+  if (!path.empty()) fallbackPath_ = path;
+}
+
+void CBasicProfiledata::SetLightConfigPath(std::wstring_view path) {
+  if (!path.empty()) lightConfigPath_ = path;
+}
+
+void CBasicProfiledata::SetDeviceIndex(int index) {
+  deviceIndex_ = std::clamp(index, 0, kMaxDeviceIndex);
+}
+
+const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::wstring_view path) {
+  const auto index = static_cast<Json::ArrayIndex>(deviceIndex_);
+  const std::string bytes = readjsonFile(path);
+  Json::Value root = ParseJsonText(bytes);
+  Json::Value entry = Element(Member(root, "Device"), index);
+  if (!entry.isObject()) {
+    entry = Element(Member(LoadJsonValue(fallbackPath_), "Device"), index);
+    if (!entry.isObject()) entry = Json::Value();
+    if (!entry.isNull() && !path.empty()) {
+      // The user's file is about to be replaced; when it held something that did not
+      // parse, keep it beside the new one rather than lose it.
+      if (!bytes.empty() && root.isNull()) {
+        lumvey::files::ReplaceFileAtomically(WideToUtf8(path) + ".unreadable", bytes);
+      }
+      WritableElement(WritableMember(root, "Device"), index) = entry;
+      SaveJsonValue(path, root);
+    }
+  }
+  target = std::move(entry);
+  return target;
+}
+
+const Json::Value& CBasicProfiledata::LoadProfile(std::wstring_view path) {
+  return LoadEntryInto(entryA_, path);
+}
+
+const Json::Value& CBasicProfiledata::LoadSecondProfile(std::wstring_view path) {
+  return LoadEntryInto(entryB_, path);
+}
+
+LightInfoRecord CBasicProfiledata::GetLightInfo() {
+  LightInfoRecord r;
+  const Json::Value& info = Member(entryA_, "LightInfo");
+  if (info.isObject()) {
+    r.SelectItem = LowByte(IntMember(info, "SelectItem"));
+    r.Light = LowByte(IntMember(info, "Light"));
+    r.Speed = LowByte(IntMember(info, "Speed"));
+    r.Fx = LowByte(IntMember(info, "Fx"));
+    r.MultiColor = ToBool(Member(info, "MultiColor")) ? 1 : 0;
+    r.Red = LowByte(IntMember(info, "Red"));
+    r.Green = LowByte(IntMember(info, "Green"));
+    r.Blue = LowByte(IntMember(info, "Blue"));
+    r.ZZCCLedMode = LowByte(IntMember(info, "ZZCCLedMode"));
+    r.CustomGroup = LowByte(IntMember(info, "CustomGroup"));
+    r.OldLedmode = LowByte(IntMember(info, "OldLedmode"));
+  }
+  lightInfo_ = r;
+  return r;
+}
+
+void CBasicProfiledata::SetLightInfo(const LightInfoRecord& r) {
+  const int values[] = {r.SelectItem, r.Light, r.Speed,       r.Fx,          r.MultiColor, r.Red,
+                        r.Green,      r.Blue,  r.ZZCCLedMode, r.CustomGroup, r.OldLedmode};
+  Json::Value info(Json::objectValue);
+  for (size_t i = 0; i < std::size(kLightInfoKeys); ++i) info[kLightInfoKeys[i]] = values[i];
+  WritableMember(entryA_, "LightInfo") = std::move(info);
+  lightInfo_ = r;
+}
+
+AudioLightRecord CBasicProfiledata::GetAudioLightInfo() {
+  AudioLightRecord r;
+  const Json::Value& info = Member(entryA_, "AudioLightInfo");
+  if (info.isObject()) {
+    r.AudioMode = LowByte(IntMember(info, "AudioMode"));
+    r.BkColorR = LowByte(IntMember(info, "BkColorR"));
+    r.BkColorG = LowByte(IntMember(info, "BkColorG"));
+    r.BkColorB = LowByte(IntMember(info, "BkColorB"));
+    r.FgColorR = LowByte(IntMember(info, "FgColorR"));
+    r.FgColorG = LowByte(IntMember(info, "FgColorG"));
+    r.FgColorB = LowByte(IntMember(info, "FgColorB"));
+    r.SevenColorFlags = ToBool(Member(info, "7ColorFlags")) ? 1 : 0;
+    r.ColorTypeFlags = ToBool(Member(info, "ColorTypeFlags")) ? 1 : 0;
+  }
+  audioLightInfo_ = r;
+  return r;
+}
+
+void CBasicProfiledata::SetAudioLightInfo(const AudioLightRecord& r) {
+  Json::Value info(Json::objectValue);
+  info["AudioMode"] = r.AudioMode;
+  info["BkColorR"] = r.BkColorR;
+  info["BkColorG"] = r.BkColorG;
+  info["BkColorB"] = r.BkColorB;
+  info["FgColorR"] = r.FgColorR;
+  info["FgColorG"] = r.FgColorG;
+  info["FgColorB"] = r.FgColorB;
+  info["7ColorFlags"] = r.SevenColorFlags;
+  info["ColorTypeFlags"] = r.ColorTypeFlags;
+  WritableMember(entryA_, "AudioLightInfo") = std::move(info);
+  audioLightInfo_ = r;
+}
+
+std::vector<LightListRecord> CBasicProfiledata::GetLightList() {
+  const Json::Value& list = Member(entryA_, "LightList");
+  const Json::ArrayIndex n = std::min(ArraySize(list), kMaxLightListSize);
+  std::vector<LightListRecord> out(n);
+  for (Json::ArrayIndex i = 0; i < n; ++i) {
+    const Json::Value& e = list[i];
+    if (!e.isObject()) continue;  // a null element: an entry without settings
+    LightListRecord& r = out[i];
+    r.LEDREGMode = LowByte(IntMember(e, "LEDREGMode"));
+    r.LEDBrightness = LowByte(IntMember(e, "LEDBrightness"));
+    r.LEDSpeed = LowByte(IntMember(e, "LEDSpeed"));
+    r.LEDDirection = ToBool(Member(e, "LEDDirection")) ? 1 : 0;
+    r.LEDMultiColor = ToBool(Member(e, "LEDMultiColor")) ? 1 : 0;
+    r.red = LowByte(IntMember(e, "red"));
+    r.green = LowByte(IntMember(e, "green"));
+    r.blue = LowByte(IntMember(e, "blue"));
+    r.Valid = 1;
+  }
+  lightList_ = out;
+  return out;
+}
+
+std::vector<KeyAssignmentRecord> CBasicProfiledata::ReadKeyList(const Json::Value& entry) {
+  const Json::Value& list = Member(entry, "KeyList");
+  const Json::ArrayIndex n = std::min(ArraySize(list), kMaxKeyListSize);
+  std::vector<KeyAssignmentRecord> out(n);
+  for (Json::ArrayIndex i = 0; i < n; ++i) {
+    const auto a = static_cast<uint32_t>(IntMember(list[i], "Assignment"));
+    const auto d = static_cast<uint32_t>(IntMember(list[i], "DefaultAssignment"));
+    KeyAssignmentRecord& r = out[i];
+    r.KeyPosition = static_cast<uint16_t>(i);
+    r.Type = static_cast<uint8_t>(a >> 16);
+    r.Code1 = static_cast<uint8_t>(a >> 8);
+    r.Code2 = static_cast<uint8_t>(a);
+    r.DefaultKeyPosition = static_cast<uint16_t>(i);
+    r.DefaultType = static_cast<uint8_t>(d >> 16);
+    r.DefaultCode1 = static_cast<uint8_t>(d >> 8);
+    r.DefaultCode2 = static_cast<uint8_t>(d);
+  }
+  return out;
+}
+
+void CBasicProfiledata::WriteKeyList(Json::Value& entry,
+                                     const std::vector<KeyAssignmentRecord>& list) {
+  const size_t n = std::min<size_t>(list.size(), kMaxKeyListSize);
+  Json::Value& keys = WritableMember(entry, "KeyList");
+  for (size_t i = 0; i < n; ++i) {
+    const KeyAssignmentRecord& r = list[i];
+    // Only the assignment changes; the factory default stays as the file has it.
+    WritableMember(WritableElement(keys, static_cast<Json::ArrayIndex>(i)), "Assignment") =
+        PackAssignment(r.Type, r.Code1, r.Code2);
+  }
+}
+
+std::vector<KeyAssignmentRecord> CBasicProfiledata::GetKeyList() {
+  keyListA_ = ReadKeyList(entryA_);
+  return keyListA_;
+}
+
+void CBasicProfiledata::SetKeyList(const std::vector<KeyAssignmentRecord>& list) {
+  WriteKeyList(entryA_, list);
+  keyListA_ = list;
+}
+
+std::vector<KeyAssignmentRecord> CBasicProfiledata::GetSecondKeyList() {
+  keyListB_ = ReadKeyList(entryB_);
+  return keyListB_;
+}
+
+void CBasicProfiledata::SetSecondKeyList(const std::vector<KeyAssignmentRecord>& list) {
+  WriteKeyList(entryB_, list);
+  keyListB_ = list;
+}
+
+const Json::Value& CBasicProfiledata::LoadLightConfig(std::wstring_view path) {
+  lightConfig_ = LoadJsonValue(path);
+  return lightConfig_;
+}
+
+bool IsSafeFileStem(std::wstring_view stem) {
+  if (stem.empty() || stem == L"." || stem == L".." || stem.size() > 255) return false;
+  return stem.find_first_of(std::wstring_view(L"/\\\0", 3)) == std::wstring_view::npos;
+}
+
+std::vector<CustomLightStep> ReadLightSteps(std::wstring_view path) {
+  const Json::Value root = LoadJsonValue(path);
+  if (!root.isObject()) return {};
+  const Json::Value& list = Member(root, "LEDEffectList");
+  const Json::ArrayIndex n = std::min(ArraySize(list), kMaxLightSteps);
+  std::vector<CustomLightStep> steps(n);
+  for (Json::ArrayIndex i = 0; i < n; ++i) {
+    const Json::Value& e = list[i];
+    CustomLightStep& s = steps[i];
+    s.LEDREGMode = LowByte(IntMember(e, "LEDREGMode"));
+    s.LEDBrightness = LowByte(IntMember(e, "LEDBrightness"));
+    s.LEDSpeed = LowByte(IntMember(e, "LEDSpeed"));
+    s.LEDDirection = LowByte(IntMember(e, "LEDDirection"));
+    s.LEDMultiColor = LowByte(IntMember(e, "LEDMultiColor"));
+    s.red = LowByte(IntMember(e, "red"));
+    s.green = LowByte(IntMember(e, "green"));
+    s.blue = LowByte(IntMember(e, "blue"));
+    s.Time = Low32(IntMember(e, "Time"));
+    s.Cyle = Low32(IntMember(e, "Cyle"));
+  }
+  return steps;
+}
+
+std::vector<CustomLightStep> CBasicProfiledata::GetCustomLightSteps() {
+  customSteps_.clear();
+  if (!lightConfig_.isNull()) {
+    // The step file of the selected effect is listed under the profile's device index
+    // at the position of the current light mode.
+    const Json::Value& effect =
+        Element(Element(Member(lightConfig_, "LightInfo"), static_cast<Json::ArrayIndex>(deviceIndex_)),
+                lightInfo_.SelectItem);
+    const std::wstring guid = ToWide(Member(effect, "Guid"));
+    // Step files lie beside the light configuration, never outside that folder.
+    if (IsSafeFileStem(guid)) customSteps_ = ReadLightSteps(FolderOf(lightConfigPath_) + guid + L".light");
+  }
+  return customSteps_;
+}

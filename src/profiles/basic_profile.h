@@ -1,0 +1,104 @@
+#pragma once
+// The profile object of a device page: loads one device entry ("Device"[device index])
+// of a profile file, hands typed records to the device family, takes edited records
+// back into the in-memory entry and saves the entry into the file. It is the only code
+// that knows the JSON layout of a profile. The mouse pad uses it as it is; the keyboard,
+// mouse and headset add their own members in subclasses.
+//
+// Nothing reaches the disk until Save, SaveEntry or SaveSecondTo. A value of the wrong
+// JSON type in a file reads as missing; getters never throw.
+#include <json/json.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profiles/profile_records.h"
+
+// More key positions than any device has (the keyboard has 170); longer lists in a file
+// are cut here.
+inline constexpr Json::ArrayIndex kMaxKeyListSize = 512;
+// Bound on light-list entries and custom effect steps read from a file.
+inline constexpr Json::ArrayIndex kMaxLightListSize = 512;
+inline constexpr Json::ArrayIndex kMaxLightSteps = 4096;
+
+class CBasicProfiledata {
+ public:
+  CBasicProfiledata() = default;
+  virtual ~CBasicProfiledata() = default;
+
+  // Saves device entry A into the profile file path.
+  virtual bool Save();
+  // Reads the file at path, sets its "Device"[device index] to entry, writes it back.
+  // Other root keys and other entries survive.
+  virtual bool SaveEntry(const Json::Value& entry, std::wstring_view path);
+  // Saves device entry B into the file at path.
+  virtual bool SaveSecondTo(std::wstring_view path);
+  // Writes value as the whole file at path.
+  virtual bool WriteJson(const Json::Value& value, std::wstring_view path);
+
+  // The two path setters ignore an empty text and keep the old value.
+  void SetProfilePath(std::wstring_view path);
+  const std::wstring& GetProfilePath() const { return profilePath_; }
+  void SetFallbackProfilePath(std::wstring_view path);
+  const std::wstring& GetFallbackProfilePath() const { return fallbackPath_; }
+  void SetLightConfigPath(std::wstring_view path);
+  const std::wstring& GetLightConfigPath() const { return lightConfigPath_; }
+  void SetDeviceIndex(int index);
+  int GetDeviceIndex() const { return deviceIndex_; }
+
+  // Loads "Device"[device index] of the file at path into entry A (B). When the file has
+  // no such entry, the entry of the fallback profile is taken and the file is rewritten
+  // with it (an unreadable file is first kept beside it as "<name>.unreadable").
+  // Returns the entry, null when neither file has one.
+  const Json::Value& LoadProfile(std::wstring_view path);
+  const Json::Value& LoadSecondProfile(std::wstring_view path);
+
+  const Json::Value& Entry() const { return entryA_; }
+  const Json::Value& SecondEntry() const { return entryB_; }
+
+  LightInfoRecord GetLightInfo();
+  void SetLightInfo(const LightInfoRecord& record);
+  AudioLightRecord GetAudioLightInfo();
+  void SetAudioLightInfo(const AudioLightRecord& record);
+  std::vector<LightListRecord> GetLightList();
+
+  std::vector<KeyAssignmentRecord> GetKeyList();
+  void SetKeyList(const std::vector<KeyAssignmentRecord>& list);
+  std::vector<KeyAssignmentRecord> GetSecondKeyList();
+  void SetSecondKeyList(const std::vector<KeyAssignmentRecord>& list);
+
+  // The light configuration tree ("vemra_light.config") and the steps of the effect
+  // selected by the current light record's SelectItem.
+  const Json::Value& LoadLightConfig(std::wstring_view path);
+  std::vector<CustomLightStep> GetCustomLightSteps();
+
+  const LightInfoRecord& CurrentLightInfo() const { return lightInfo_; }
+  const AudioLightRecord& CurrentAudioLightInfo() const { return audioLightInfo_; }
+
+ protected:
+  static std::vector<KeyAssignmentRecord> ReadKeyList(const Json::Value& entry);
+  static void WriteKeyList(Json::Value& entry, const std::vector<KeyAssignmentRecord>& list);
+  const Json::Value& LoadEntryInto(Json::Value& target, std::wstring_view path);
+
+  std::wstring profilePath_;
+  std::wstring fallbackPath_;
+  LightInfoRecord lightInfo_;
+  AudioLightRecord audioLightInfo_;
+  std::vector<LightListRecord> lightList_;
+  Json::Value entryA_;
+  Json::Value entryB_;
+  std::wstring lightConfigPath_;
+  std::vector<CustomLightStep> customSteps_;
+  Json::Value lightConfig_;
+  std::vector<KeyAssignmentRecord> keyListA_;
+  std::vector<KeyAssignmentRecord> keyListB_;
+  int deviceIndex_ = 0;
+};
+
+// A ".light" step file name must be a plain file name: no folder part, no way out of
+// the folder it is looked up in.
+bool IsSafeFileStem(std::wstring_view stem);
+
+// Reads the steps of a ".light" file; empty when it is missing or not an object.
+std::vector<CustomLightStep> ReadLightSteps(std::wstring_view path);

@@ -1,0 +1,51 @@
+#pragma once
+// Shared test helpers: a fresh folder per test, whole-file text access and the shipped
+// defaults folder of the source tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "profiles/json_file.h"
+
+namespace profiles_test {
+
+inline std::wstring SourceDefaults() { return Utf8ToWide(std::string(LUMVEY_SOURCE_DIR) + "/DefaultData/"); }
+
+inline void WriteText(const std::wstring& path, const std::string& text) {
+  std::ofstream(WideToUtf8(path), std::ios::binary) << text;
+}
+
+inline std::string ReadText(const std::wstring& path) {
+  std::ifstream in(WideToUtf8(path), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool Exists(const std::wstring& path) { return std::filesystem::exists(WideToUtf8(path)); }
+
+// A test that works in its own empty folder (Folder() ends in '/').
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = ::testing::TempDir() + "lumvey_profiles_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    folder_ = tmpl + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::wstring Folder() const { return Utf8ToWide(folder_); }
+  std::wstring Path(const std::wstring& name) const { return Folder() + name; }
+  size_t FileCount() const {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_)) ++n;
+    return n;
+  }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace profiles_test
