@@ -25,6 +25,7 @@ bool SimDevice::Start(const std::string& root, const PortFactory& factory) {
   for (size_t i = 0; i < m_kind.interfaces.size(); ++i) {
     const InterfacePlan& plan = m_kind.interfaces[i];
     m_interfaces[i].pacer = std::make_unique<UsbPacer>();
+    m_interfaces[i].pacer->Enable(m_usbTiming);
     m_interfaces[i].carriesCommands = plan.carriesCommands;
     PortSpec spec;
     spec.vendorId = m_kind.vendorId;
@@ -54,6 +55,7 @@ void SimDevice::Stop() {
 }
 
 void SimDevice::SetUsbTiming(bool on) {
+  m_usbTiming = on;
   for (auto& itf : m_interfaces)
     if (itf.pacer) itf.pacer->Enable(on);
 }

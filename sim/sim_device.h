@@ -79,6 +79,7 @@ class SimDevice {
   // interface 1 exists, and its handler must not see a half-filled interface list.
   std::mutex m_startMutex;
   std::atomic<bool> m_started{false};
+  std::atomic<bool> m_usbTiming{false};  // applied to the pacers made by Start()
   std::mutex m_answerMutex;
   std::optional<Packet> m_lastAnswer;
 };

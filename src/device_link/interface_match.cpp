@@ -1,5 +1,7 @@
 #include "device_link/interface_match.h"
 
+#include "device_link/detection_passes.h"
+
 namespace lumvey::link {
 
 bool PathMayBeSupported(const wchar_t* path) {
@@ -21,15 +23,15 @@ std::optional<MatchedInterface> MatchInterface(CHidInterface& probe, const wchar
 }
 
 std::vector<MatchedInterface> ListSupportedInterfaces() {
+  // One enumeration pass on fresh slots: the same matching as detection, so a second device
+  // of the same identity is left out here just as detection ignores it.
   std::vector<MatchedInterface> found;
-  CHidInterface hid;
-  if (!hid.Enumerate()) return found;
-  CHidInterface probe;
-  while (const wchar_t* path = hid.NextPath()) {
-    if (*path == L'\0') break;
-    if (auto m = MatchInterface(probe, path)) found.push_back(std::move(*m));
-  }
-  hid.FreePathList();
+  DeviceSlots slots;
+  DetectionPasses passes(slots);
+  passes.EnumerationPass([&](size_t slot) {
+    const DeviceSlot s = slots.Get(slot);
+    found.push_back(MatchedInterface{slot, s.path, s.usagePage, s.usage});
+  });
   return found;
 }
 

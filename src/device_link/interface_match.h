@@ -25,7 +25,8 @@ struct MatchedInterface {
 // table and closes it again. nullopt when the pre-check fails, the open fails or no row matches.
 std::optional<MatchedInterface> MatchInterface(CHidInterface& probe, const wchar_t* path);
 
-// Every present interface that matches a row, in enumeration order.
+// Every present interface that detection would put into a slot, in enumeration order
+// (row == slot; at most one interface per slot).
 std::vector<MatchedInterface> ListSupportedInterfaces();
 
 }  // namespace lumvey::link

@@ -65,6 +65,8 @@ bool CListItemState::HandleItemEvent(CControlUI& self, TEventUI& event) {
         Select(true, true);
         if (self.GetManager()) self.GetManager()->SendNotify(&self, notify::kItemClick);
         self.Invalidate();
+        // A combo closes its drop-down on any pick, also of the selected item.
+        if (m_pOwner && event.Type == UIEVENT_BUTTONDOWN) m_pOwner->OwnerEvent(event);
       }
       return true;
     case UIEVENT_DBLCLICK:

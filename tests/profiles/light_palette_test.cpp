@@ -40,8 +40,8 @@ TEST_F(LightDataTest, CustomEffectNamesAndSteps) {
   ASSERT_EQ(steps.size(), 3u);
   EXPECT_EQ(steps[0].LEDREGMode, 1);
   EXPECT_EQ(steps[0].red, 300 & 0xFF);
-  EXPECT_EQ(steps[0].Time, 1500);
-  EXPECT_EQ(steps[0].Cyle, -1);
+  EXPECT_EQ(+steps[0].Time, 1500);
+  EXPECT_EQ(+steps[0].Cyle, -1);
   EXPECT_EQ(steps[1].LEDSpeed, 2);
   EXPECT_EQ(steps[2].LEDSpeed, 0);
   // A Guid that leaves the folder is not followed.

@@ -95,7 +95,7 @@ TEST_F(ProfileObjectTest, WrongJsonTypesReadAsMissing) {
     mouse.GetAudioLightInfo();
     mouse.GetLightList();
     for (const auto& k : mouse.GetKeyList()) EXPECT_EQ(k.Type, 0);
-    for (const auto& s : mouse.GetDpiStages()) EXPECT_EQ(s.StageDPIX, 0);
+    for (const auto& s : mouse.GetDpiStages()) EXPECT_EQ(+s.StageDPIX, 0);
     for (const auto& c : mouse.GetCorrectInfo()) EXPECT_EQ(c.CorrectName, L"");
     mouse.GetSystemStages();
     CHs6533Profiledata hd;
@@ -134,7 +134,7 @@ TEST_F(ProfileObjectTest, LightAndKeyListsReadAsStored) {
   EXPECT_EQ(keys[0].Code1, 0x04);
   EXPECT_EQ(keys[0].Code2, 0x00);
   EXPECT_EQ(keys[0].DefaultCode2, 0x04);
-  EXPECT_EQ(keys[1].KeyPosition, 1);
+  EXPECT_EQ(+keys[1].KeyPosition, 1);
   EXPECT_EQ(keys[1].Type, 0x70);
   EXPECT_EQ(keys[1].Code1, 0x30);
   EXPECT_EQ(keys[1].DefaultType, 0);  // only "Assignment" stored
@@ -213,7 +213,7 @@ TEST_F(ProfileObjectTest, MouseStageListMergesAndWritesMemberWise) {
       {"StageDPIX": 8}, {"StageDPIX": 16}]}})");
   auto stages = mouse.GetDpiStages();
   ASSERT_EQ(stages.size(), 3u);
-  EXPECT_EQ(stages[0].StageDPIY, 70000 & 0xFFFF);
+  EXPECT_EQ(+stages[0].StageDPIY, 70000 & 0xFFFF);
   EXPECT_EQ(mouse.GetActiveStage(), 2);
   // Writing two stages leaves the third in the file.
   mouse.SetDpiStages({DpiStageRecord{1, 0, 5, 5, 0, 0, 0}, DpiStageRecord{1, 0, 6, 6, 0, 0, 0}});
@@ -229,8 +229,8 @@ TEST_F(ProfileObjectTest, MouseStageListMergesAndWritesMemberWise) {
   LoadEntry(other, R"({"DPIStages": {"StageDPIs": [{"StageDPIX": 9}]}})");
   const auto merged = other.GetDpiStages();
   ASSERT_EQ(merged.size(), 3u);
-  EXPECT_EQ(merged[0].StageDPIX, 9);
-  EXPECT_EQ(merged[2].StageDPIX, 3);
+  EXPECT_EQ(+merged[0].StageDPIX, 9);
+  EXPECT_EQ(+merged[2].StageDPIX, 3);
   mouse.SetSystemStages(0x00020001, 0x00040003, 0x00060005);
   EXPECT_EQ(mouse.Entry()["ReportStages"]["StageActive"].asInt(), 6);
   EXPECT_EQ(mouse.GetSystemStages().w1, 0x00040003u);

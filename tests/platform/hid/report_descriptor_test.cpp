@@ -179,9 +179,10 @@ TEST(ReportDescriptor, MultiCollectionVendorDescriptor) {
 }
 
 // A valid single-collection wrapper around the item bytes under test.
-std::vector<uint8_t> Wrapped(std::vector<uint8_t> body) {
+std::vector<uint8_t> Wrapped(const std::vector<uint8_t>& body) {
   std::vector<uint8_t> d = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01};
-  d.insert(d.end(), body.begin(), body.end());
+  d.reserve(d.size() + body.size() + 1);
+  for (const uint8_t b : body) d.push_back(b);
   d.push_back(0xC0);
   return d;
 }
