@@ -2,14 +2,17 @@
 // supported interfaces present and sends single commands to one device.
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_args.h"
+#include "cli/watch_command.h"
 #include "device_link/attach.h"
 #include "device_link/commands.h"
 #include "device_link/interface_match.h"
 #include "platform/text/utf8.h"
+#include "profiles/profile_command.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ const char* kUsage =
     "usage: lumveyctl COMMAND [--device NAME | --path PATH] [options]\n"
     "\n"
     "  list                                  supported HID interfaces present\n"
+    "  watch                                 print arrivals, removals and switches until Ctrl-C\n"
     "  info                                  device information block (34 bytes)\n"
     "  begin | end                           begin / end a transaction\n"
     "  read-settings --addr A --len N        read settings memory\n"
@@ -38,6 +42,9 @@ const char* kUsage =
     "  power                                 6-byte power status\n"
     "  probe                                 link probe (receiver)\n"
     "  resume-light                          hand light control back to the device\n"
+    "\n"
+    "  profile list|new|copy|delete|select N|rename NAME|reset|import FILE|export FILE\n"
+    "          --device keyboard|mouse|MousePad|HD   the device's profiles in the data folder\n"
     "\n"
     "NAME is keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad or headset.\n"
     "Numbers are decimal or 0x-hex; BYTES is hex (\"01 02 ff\" or \"0102ff\").\n"
@@ -230,6 +237,10 @@ const std::vector<std::pair<std::string, Handler>>& Handlers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The profile list takes its own words ("select 2", "rename NAME"): hand them over whole.
+  if (argc >= 2 && std::string(argv[1]) == "profile") {
+    return RunProfileCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  }
   std::string error;
   const auto args = cli::ParseArgs(argc, argv, error);
   if (!args) return Fail(kExitUsage, error + "\n" + kUsage);
@@ -238,6 +249,7 @@ int main(int argc, char** argv) {
     return args->command.empty() && !args->options.count("help") ? kExitUsage : kExitOk;
   }
   if (args->command == "list") return List();
+  if (args->command == "watch") return cli::RunWatch();
 
   const Handler* handler = nullptr;
   for (const auto& [name, h] : Handlers()) {

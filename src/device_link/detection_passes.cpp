@@ -1,25 +1,35 @@
 #include "device_link/detection_passes.h"
 
-#include <sys/stat.h>
+#include <cstdlib>
 
 #include "device_link/interface_match.h"
 #include "platform/hid/hid_path.h"
+#include "platform/hid/hidraw_sysfs.h"
 
 namespace lumvey::link {
 
-DetectionPasses::NodeIdentity DetectionPasses::IdentityOf(const std::wstring& path) {
-  struct stat st {};
-  if (::stat(hid::DevnodeOfPath(path.c_str()).c_str(), &st) != 0) return {};
-  return {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino), true};
+std::string DetectionPasses::IdentityOf(const std::wstring& path) {
+  const std::string devnode = hid::DevnodeOfPath(path.c_str());
+  const size_t slash = devnode.find_last_of('/');
+  const std::string name = slash == std::string::npos ? devnode : devnode.substr(slash + 1);
+  if (name.empty()) return {};
+  const std::string link = hid::UnderRoot(hid::HidTreeRoot(), "sys/class/hidraw/" + name + "/device");
+  char* resolved = ::realpath(link.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string identity = resolved;
+  std::free(resolved);
+  return identity;
 }
 
 bool DetectionPasses::StillPresent(size_t slot, const std::wstring& path) const {
   // The probe opens nothing, so it never disturbs an interface the program holds open.
   if (!CHidInterface::PathPresent(path.c_str())) return false;
-  const NodeIdentity& then = m_identities[slot];
-  if (!then.known) return true;
-  const NodeIdentity now = IdentityOf(path);
-  return !now.known || (now.device == then.device && now.inode == then.inode);
+  const std::string& then = m_identities[slot];
+  if (then.empty()) return true;
+  // Unreadable now (a node half written or half removed): the devnode decides, and the next
+  // round looks again.
+  const std::string now = IdentityOf(path);
+  return now.empty() || now == then;
 }
 
 bool DetectionPasses::EnumerationPass(const SlotCallback& arrived) {
@@ -35,12 +45,12 @@ bool DetectionPasses::EnumerationPass(const SlotCallback& arrived) {
     const auto match = MatchInterface(m_hid, path);
     if (!match) continue;
     const DeviceSlot& row = SupportedDevices()[match->row];
-    const NodeIdentity identity = IdentityOf(match->path);
+    std::string identity = IdentityOf(match->path);
     const auto slot = m_slots.Occupy(row.vendorId, row.productId, row.collectionNumber,
                                      row.interfaceNumber, match->usagePage, match->usage,
                                      match->path);
     if (!slot) continue;
-    m_identities[*slot] = identity;
+    m_identities[*slot] = std::move(identity);
     if (arrived) arrived(*slot);
   }
   m_hid.FreePathList();

@@ -13,6 +13,7 @@
 // fresh slots, so it matches exactly as detection does.
 #include <array>
 #include <functional>
+#include <string>
 
 #include "device_link/device_slots.h"
 #include "platform/hid/hid_interface.h"
@@ -32,20 +33,17 @@ class DetectionPasses {
   DeviceSlots& Slots() { return m_slots; }
 
  private:
-  // Which file a devnode was when its slot was filled. Device numbers are reused (unplug one
-  // device and the next one plugged gets its hidrawN), so the name alone would keep a slot
-  // connected to another device that took its number between two passes.
-  struct NodeIdentity {
-    unsigned long device = 0;
-    unsigned long inode = 0;
-    bool known = false;
-  };
-  static NodeIdentity IdentityOf(const std::wstring& path);
+  // Which device a devnode belonged to when its slot was filled: the target of its sysfs
+  // "device" link (the kernel names that directory with a sequence number that is never
+  // reused). Device numbers are reused (unplug one device and the next one plugged gets its
+  // hidrawN), so the devnode alone would keep a slot connected to another device that took
+  // its number between two passes. Empty when it could not be read.
+  static std::string IdentityOf(const std::wstring& path);
   bool StillPresent(size_t slot, const std::wstring& path) const;
 
   DeviceSlots& m_slots;
   CHidInterface m_hid;  // one object for every pass: the path list and the probe opens
-  std::array<NodeIdentity, kSupportedDeviceCount> m_identities{};
+  std::array<std::string, kSupportedDeviceCount> m_identities{};
 };
 
 }  // namespace lumvey::link

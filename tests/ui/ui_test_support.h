@@ -4,11 +4,19 @@
 // drive the paint manager as the host does.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/text/utf8.h"
 #include "ui/ui_lib.h"
+
+namespace lumvey::ui {
+inline void PrintTo(const UiRect& r, std::ostream* os) {
+  *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+inline void PrintTo(const UiSize& s, std::ostream* os) { *os << "{" << s.cx << ", " << s.cy << "}"; }
+}  // namespace lumvey::ui
 
 namespace lumvey::ui::testing {
 
