@@ -1,6 +1,13 @@
 #include "device_link/detection_passes.h"
 
-#include <cstdlib>
+#include <dirent.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "device_link/interface_match.h"
 #include "platform/hid/hid_path.h"
@@ -8,17 +15,54 @@
 
 namespace lumvey::link {
 
+std::string DetectionPasses::IdentityOfNode(const std::string& root, const char* name) {
+  // The target of ROOT/sys/class/hidraw/NAME/device: one readlink, no open.
+  const std::string link = hid::UnderRoot(root, std::string("sys/class/hidraw/") + name + "/device");
+  char target[PATH_MAX];
+  const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+  if (n <= 0 || size_t(n) >= sizeof target) return {};
+  return std::string(target, size_t(n));
+}
+
 std::string DetectionPasses::IdentityOf(const std::wstring& path) {
   const std::string devnode = hid::DevnodeOfPath(path.c_str());
   const size_t slash = devnode.find_last_of('/');
   const std::string name = slash == std::string::npos ? devnode : devnode.substr(slash + 1);
   if (name.empty()) return {};
-  const std::string link = hid::UnderRoot(hid::HidTreeRoot(), "sys/class/hidraw/" + name + "/device");
-  char* resolved = ::realpath(link.c_str(), nullptr);
-  if (resolved == nullptr) return {};
-  std::string identity = resolved;
-  std::free(resolved);
-  return identity;
+  return IdentityOfNode(hid::HidTreeRoot(), name.c_str());
+}
+
+bool DetectionPasses::TreeSignature(std::string* signature) {
+  const std::string root = hid::HidTreeRoot();
+  DIR* dir = ::opendir(hid::UnderRoot(root, "sys/class/hidraw").c_str());
+  if (dir == nullptr) {
+    signature->clear();
+    return errno == ENOENT;  // no hidraw device at all is a valid, empty tree
+  }
+  std::vector<std::string> entries;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strncmp(entry->d_name, "hidraw", 6) != 0) continue;
+    // Relative to the open directory: far less path to walk than from the root each time.
+    std::string item(entry->d_name);
+    item.push_back('=');
+    char target[PATH_MAX];
+    const ssize_t n = ::readlinkat(::dirfd(dir), (item.substr(0, item.size() - 1) + "/device").c_str(),
+                                   target, sizeof target);
+    if (n > 0 && size_t(n) < sizeof target) item.append(target, size_t(n));
+    entries.push_back(std::move(item));
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end());
+  signature->clear();
+  for (const auto& e : entries) signature->append(e).push_back('\n');
+  return true;
+}
+
+uint32_t DetectionPasses::FreeSlotMask() const {
+  uint32_t mask = 0;
+  const auto slots = m_slots.Snapshot();
+  for (size_t i = 0; i < slots.size(); ++i) mask |= slots[i].IsFree() ? 1u << i : 0u;
+  return mask;
 }
 
 bool DetectionPasses::StillPresent(size_t slot, const std::wstring& path) const {
@@ -33,7 +77,19 @@ bool DetectionPasses::StillPresent(size_t slot, const std::wstring& path) const 
 }
 
 bool DetectionPasses::EnumerationPass(const SlotCallback& arrived) {
-  if (!m_hid.Enumerate()) return false;
+  std::string signature;
+  const bool haveSignature = TreeSignature(&signature);
+  const uint32_t freeMask = FreeSlotMask();
+  if (haveSignature && m_haveLastPass && !m_lastPassUnresolved && signature == m_lastSignature &&
+      freeMask == m_lastFreeMask) {
+    return true;  // a full pass would find exactly what the last one found
+  }
+  if (!m_hid.Enumerate()) {
+    m_haveLastPass = false;
+    return false;
+  }
+  ++m_fullPasses;
+  bool unresolved = false;
   while (const wchar_t* path = m_hid.NextPath()) {
     if (*path == L'\0') break;
     // Cheap pre-check on the path's tokens: nothing else is ever opened.
@@ -43,7 +99,10 @@ bool DetectionPasses::EnumerationPass(const SlotCallback& arrived) {
     }
     // An interface that cannot be opened now is tried again next pass: its slot stays free.
     const auto match = MatchInterface(m_hid, path);
-    if (!match) continue;
+    if (!match) {
+      unresolved = true;
+      continue;
+    }
     const DeviceSlot& row = SupportedDevices()[match->row];
     std::string identity = IdentityOf(match->path);
     const auto slot = m_slots.Occupy(row.vendorId, row.productId, row.collectionNumber,
@@ -54,6 +113,12 @@ bool DetectionPasses::EnumerationPass(const SlotCallback& arrived) {
     if (arrived) arrived(*slot);
   }
   m_hid.FreePathList();
+  // The signature is from before the listing: a node that appeared meanwhile changes the
+  // next signature, so it is never missed.
+  m_haveLastPass = haveSignature;
+  m_lastSignature = std::move(signature);
+  m_lastFreeMask = FreeSlotMask();
+  m_lastPassUnresolved = unresolved;
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/control_factory.h"
+#include "ui/menu_wnd.h"
 
 #include "ui/attribute_values.h"
 #include "ui/color_palette.h"
@@ -35,6 +36,8 @@ CControlFactory::CControlFactory() {
   RegistControl(L"Text", Make<CLabelUI>());
   RegistControl(L"Button", Make<CButtonUI>());
   RegistControl(L"Option", Make<COptionUI>());
+  RegistControl(L"Menu", Make<CMenuUI>());
+  RegistControl(L"MenuElement", Make<CMenuElementUI>());
   RegistControl(L"CheckBox", Make<CCheckBoxUI>());
   RegistControl(L"Edit", Make<CEditUI>());
   RegistControl(L"RichEdit", Make<CRichEditUI>());

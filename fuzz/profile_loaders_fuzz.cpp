@@ -1,7 +1,7 @@
 // libFuzzer target for every data-file loader. The input is written to a file and read
 // through the same path the program uses; which loader runs is chosen by LUMVEY_FUZZ_LOADER
 // (profile, list, macro, light, palette, shoot), default all of them. Built and run by
-// run_fuzzers.sh; the .cc name keeps it out of the gtest program.
+// scripts/fuzz-profiles.
 #include <unistd.h>
 
 #include <cstdlib>
