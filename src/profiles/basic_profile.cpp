@@ -30,8 +30,8 @@ bool CBasicProfiledata::SaveEntry(const Json::Value& entry, std::wstring_view pa
   if (path.empty()) return false;
   Json::Value root = LoadJsonValue(path);
   // Copy first: entry may be a part of the tree being rebuilt.
-  const Json::Value copy = entry;
-  WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(deviceIndex_)) = copy;
+  Json::Value copy = entry;
+  WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(deviceIndex_)).swap(copy);
   return WriteJson(root, path);
 }
 
@@ -61,7 +61,10 @@ const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::ws
   const auto index = static_cast<Json::ArrayIndex>(deviceIndex_);
   const std::string bytes = readjsonFile(path);
   Json::Value root = ParseJsonText(bytes);
-  Json::Value entry = Element(Member(root, "Device"), index);
+  // Move the entry out of the parsed tree: copying a full keyboard entry costs as much
+  // as parsing it.
+  Json::Value entry;
+  if (Element(Member(root, "Device"), index).isObject()) entry.swap(root["Device"][index]);
   if (!entry.isObject()) {
     entry = Element(Member(LoadJsonValue(fallbackPath_), "Device"), index);
     if (!entry.isObject()) entry = Json::Value();
