@@ -1,5 +1,7 @@
 #include "sim/hidraw_endpoint.h"
 
+#include <atomic>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -118,8 +120,11 @@ bool HidrawEndpoint::Build(const std::string& rootIn, const HidrawInterfaceSpec&
   ::unlink(m_devnode.c_str());  // a socket left behind by a process that died
 
   m_usb = spec.interfaceNumber >= 0;
+  // The kernel numbers HID devices with a counter that is never reused (unlike hidrawN),
+  // so a device unplugged and plugged again gets a new sysfs name.
+  static std::atomic<unsigned> sequence{1};
   const std::string ids = Hex(spec.vendorId, 4, true) + ":" + Hex(spec.productId, 4, true) + "." +
-                          Hex(unsigned(m_number), 4, true);
+                          Hex(sequence.fetch_add(1) & 0xFFFF, 4, true);
   const std::string port = "1-" + std::to_string(spec.usbPort);
   if (m_usb) {
     m_portDir = root + "sys/devices/lumvey-sim/usb1/" + port;

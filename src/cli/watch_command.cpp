@@ -29,6 +29,10 @@ int RunWatch() {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A shell starts background jobs with SIGINT ignored, and an ignored signal never reaches
+  // sigwait: take both back, so `kill -INT` stops a watch however it was started.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
 
   int exitCode = 0;
   link::HeadlessLinkWindow window([](const link::LinkEvent& e) {
@@ -48,8 +52,8 @@ int RunWatch() {
 
   std::atomic<bool> quitting{false};
   std::thread signalThread([&] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    int received = 0;
+    sigwait(&stopSignals, &received);
     if (!quitting.load()) msg::PostMessage(control, msg::WM_CLOSE, 0, 0);
   });
 

@@ -1,5 +1,7 @@
 #include "ui/list.h"
 
+#include <algorithm>
+
 #include "ui/attribute_values.h"
 #include "ui/paint_manager.h"
 
@@ -34,8 +36,11 @@ CListUI::CListUI() {
   m_pHeader->SetVisible(false);
   m_pList = new CVerticalLayoutUI;
   m_pList->EnableScrollBar(true, false);
-  CContainerUI::Add(m_pHeader);
-  CContainerUI::Add(m_pList);
+  // Straight into the children: the container operations of a list act on its items.
+  for (CControlUI* part : {static_cast<CControlUI*>(m_pHeader), static_cast<CControlUI*>(m_pList)}) {
+    m_items.push_back(part);
+    part->SetManager(nullptr, this, false);
+  }
 }
 
 CDuiString CListUI::GetClass() const { return L"ListUI"; }
@@ -62,10 +67,20 @@ bool CListUI::Add(CControlUI* control) {
   if (!control) return false;
   if (auto* header = static_cast<CListHeaderUI*>(control->GetInterface(L"ListHeader"))) {
     // A header from the layout replaces the built-in one.
-    int at = CContainerUI::GetItemIndex(m_pHeader);
-    CContainerUI::RemoveAt(at, false);
+    auto old = std::find(m_items.begin(), m_items.end(), static_cast<CControlUI*>(m_pHeader));
+    if (old != m_items.end()) {
+      CControlUI* previous = *old;
+      m_items.erase(old);
+      ReleaseChild(previous, false);
+    }
     m_pHeader = header;
-    CContainerUI::AddAt(header, 0);
+    m_items.insert(m_items.begin(), header);
+    if (m_pManager) {
+      m_pManager->InitControls(header, this);
+    } else {
+      header->SetManager(nullptr, this, false);
+    }
+    NeedUpdate();
     m_pHeader->SetVisible(!m_bHeaderHidden && header->GetCount() > 0);
     return true;
   }
