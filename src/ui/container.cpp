@@ -405,12 +405,7 @@ bool CContainerUI::DoPaint(IRenderTarget& rt, const UiRect& paint) {
   UiSize round = GetBorderRound();
   bool rounded = round.cx > 0 || round.cy > 0;
   if (rounded) rt.PushClip(m_rcItem, round.cx, round.cy);
-  PaintBkColor(rt);
-  PaintBkImage(rt);
-  PaintStatusImage(rt);
-  PaintForeColor(rt);
-  PaintForeImage(rt);
-  PaintText(rt);
+  PaintOwnLayers(rt);
 
   const UiRect content = ContentRect().Intersect(paint);
   if (!content.IsEmpty()) {

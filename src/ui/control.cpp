@@ -375,17 +375,21 @@ void CControlUI::DoEvent(TEventUI& event) {
   }
 }
 
-bool CControlUI::DoPaint(IRenderTarget& rt, const UiRect& paint) {
-  if (!m_rcItem.Intersects(paint)) return false;
-  UiSize round = GetBorderRound();
-  bool rounded = round.cx > 0 || round.cy > 0;
-  if (rounded) rt.PushClip(m_rcItem, round.cx, round.cy);
+void CControlUI::PaintOwnLayers(IRenderTarget& rt) {
   PaintBkColor(rt);
   PaintBkImage(rt);
   PaintStatusImage(rt);
   PaintForeColor(rt);
   PaintForeImage(rt);
   PaintText(rt);
+}
+
+bool CControlUI::DoPaint(IRenderTarget& rt, const UiRect& paint) {
+  if (!m_rcItem.Intersects(paint)) return false;
+  UiSize round = GetBorderRound();
+  bool rounded = round.cx > 0 || round.cy > 0;
+  if (rounded) rt.PushClip(m_rcItem, round.cx, round.cy);
+  PaintOwnLayers(rt);
   if (rounded) rt.PopClip();
   PaintBorder(rt);
   return true;

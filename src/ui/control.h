@@ -167,6 +167,9 @@ class CControlUI {
   virtual void DoEvent(TEventUI& event);
   // Paints the control where it meets `paint`; false when nothing was painted.
   virtual bool DoPaint(IRenderTarget& rt, const UiRect& paint);
+  // The control's own layers, back to front: background colour and image, state image,
+  // fore colour and image, text. Containers paint their children after these.
+  void PaintOwnLayers(IRenderTarget& rt);
   virtual void PaintBkColor(IRenderTarget& rt);
   virtual void PaintBkImage(IRenderTarget& rt);
   virtual void PaintStatusImage(IRenderTarget& rt) {}
