@@ -47,6 +47,9 @@ class VendorDeviceTest : public ::testing::Test {
     ASSERT_TRUE(device_);
   }
 
+  // The device's serving thread writes the members below: stop it before they go.
+  void TearDown() override { device_.reset(); }
+
   std::wstring Path(int col) const {
     return lumvey::text::FromUtf8(device_->Devnode()) + L"#vid_320f&pid_50f6&mi_01&col0" + std::to_wstring(col);
   }
@@ -187,7 +190,9 @@ TEST_F(VendorDeviceTest, CloseFromAnotherThreadReleasesAnInfiniteRead) {
   std::vector<uint8_t> in(64, 0);
   EXPECT_EQ(hid.ReadReport(in.data(), 64, nullptr, 10), 0);
   EXPECT_EQ(hid.WriteReport(in.data(), 64, nullptr, 10), 0);
-  // A reopened interface is not aborted by what the close left behind.
+  // A reopened interface is not aborted by what the close left behind. (First let the
+  // device notice the closed connections, so the count below is the new one.)
+  WaitForClients(0);
   OpenCommand(hid);
   const auto answer = Report(0x04, 64, 0x44);
   WaitForClients(1);
