@@ -64,7 +64,9 @@ void CDeviceDetector::Run() {
   };
   bool announced = false;
   for (;;) {
-    if (m_stop.WaitFor(kDetectionStopWait)) {
+    // The pause at the end of the round already waits on the stop event, so the check
+    // here needs no wait of its own (one timer wake-up less per round).
+    if (m_stop.IsSet()) {
       trace::Write(L"抓取设备线程设定退出");
       break;
     }

@@ -26,7 +26,6 @@
 
 namespace lumvey::link {
 
-inline constexpr std::chrono::milliseconds kDetectionStopWait{1};
 inline constexpr std::chrono::milliseconds kDetectionPeriod{100};
 
 class CDeviceDetector {

@@ -24,7 +24,19 @@ std::wstring FolderOf(std::wstring_view path) {
 
 }  // namespace
 
-bool CBasicProfiledata::Save() { return SaveEntry(entryA_, profilePath_); }
+bool CBasicProfiledata::Save() { return SaveOwnEntry(entryA_, profilePath_); }
+
+bool CBasicProfiledata::SaveOwnEntry(Json::Value& own, std::wstring_view path) {
+  if (path.empty()) return false;
+  Json::Value root = LoadJsonValue(path);
+  // Lend the entry to the tree for the write instead of copying it (a full keyboard entry
+  // costs as much to copy as to parse), then take it back.
+  Json::Value& slot = WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(deviceIndex_));
+  slot.swap(own);
+  const bool written = WriteJson(root, path);
+  slot.swap(own);
+  return written;
+}
 
 bool CBasicProfiledata::SaveEntry(const Json::Value& entry, std::wstring_view path) {
   if (path.empty()) return false;
@@ -35,7 +47,7 @@ bool CBasicProfiledata::SaveEntry(const Json::Value& entry, std::wstring_view pa
   return WriteJson(root, path);
 }
 
-bool CBasicProfiledata::SaveSecondTo(std::wstring_view path) { return SaveEntry(entryB_, path); }
+bool CBasicProfiledata::SaveSecondTo(std::wstring_view path) { return SaveOwnEntry(entryB_, path); }
 
 bool CBasicProfiledata::WriteJson(const Json::Value& value, std::wstring_view path) {
   return SaveJsonValue(path, value);

@@ -80,6 +80,8 @@ class CBasicProfiledata {
   static std::vector<KeyAssignmentRecord> ReadKeyList(const Json::Value& entry);
   static void WriteKeyList(Json::Value& entry, const std::vector<KeyAssignmentRecord>& list);
   const Json::Value& LoadEntryInto(Json::Value& target, std::wstring_view path);
+  // Saves one of this object's own entries (A or B) into the file at path.
+  bool SaveOwnEntry(Json::Value& own, std::wstring_view path);
 
   std::wstring profilePath_;
   std::wstring fallbackPath_;
