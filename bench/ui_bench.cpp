@@ -117,9 +117,14 @@ struct Page {
   QImage image{800, 572, QImage::Format_ARGB32_Premultiplied};
 };
 
+// The window's width changes by one pixel each time, so every stretching control really
+// gets a new rectangle (an unchanged size could let the layout stop early).
 void BM_FullLayout(benchmark::State& state) {
   Page page;
+  int width = 800;
   for (auto _ : state) {
+    width = width == 800 ? 801 : 800;
+    page.pm.SetClientSize({width, 572});
     page.pm.GetRoot()->NeedUpdate();
     page.pm.UpdateLayout();
   }
