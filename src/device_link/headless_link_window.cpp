@@ -30,10 +30,6 @@ void HeadlessDevicePage::PollPower() {
   ++powerPolls;
 }
 
-void HeadlessDevicePage::SetSelectorTimer(int id, std::chrono::milliseconds period) {
-  selectorTimers[id] = period;
-}
-
 HeadlessLinkWindow::HeadlessLinkWindow(Listener listener) : m_listener(std::move(listener)) {
   m_window = msg::CreateWindow(
       [this](msg::Hwnd, msg::MessageId m, msg::WParam w, msg::LParam l) { return Proc(m, w, l); });
@@ -96,6 +92,7 @@ void HeadlessLinkWindow::OnArrived(size_t slot) {
   const LinkChange change = AttachOnArrival(m_slots, slot, *page, m_window);
   m_changes.push_back(change);
   if (page->Transport().IsOpen()) page->visible = true;
+  if (const auto timer = TimerAfterSwitch(change)) page->selectorTimers[timer->id] = timer->period;
   ReportSwitch(slot, change);
 }
 
@@ -111,6 +108,7 @@ void HeadlessLinkWindow::OnRemoved(size_t slot) {
   m_changes.push_back(change);
   // The page stays; its selector option is hidden until the device comes back.
   if (change == LinkChange::kDetached || change == LinkChange::kSwitchFailed) page->visible = false;
+  if (const auto timer = TimerAfterSwitch(change)) page->selectorTimers[timer->id] = timer->period;
   ReportSwitch(slot, change);
 }
 

@@ -47,12 +47,12 @@ class HeadlessDevicePage : public ILinkedDevice {
   void SetOnReceiver(bool onReceiver) override { m_onReceiver = onReceiver; }
   bool Wireless() const override { return m_wireless; }
   void PollPower() override;
-  void SetSelectorTimer(int id, std::chrono::milliseconds period) override;
   size_t ModelIndex() const override { return m_model; }
 
   bool visible = false;  // the selector option is shown while the device is attached
   int powerPolls = 0;
   int lastPowerResult = 0;
+  // Timers the selector item was given after a switch.
   std::map<int, std::chrono::milliseconds> selectorTimers;
 
  private:

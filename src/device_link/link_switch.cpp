@@ -94,14 +94,18 @@ LinkChange SwitchLink(const DeviceSlots& slots, size_t slot, ILinkedDevice& devi
       trace::Write(L"获取2");
       device.PollPower();
     }
-    device.SetSelectorTimer(kReceiverLinkTimer, kReceiverLinkTimerPeriod);
     return LinkChange::kSwitchedToReceiver;
   }
   transport.SetConnectionType(kConnectionCable);
-  device.SetSelectorTimer(kCableTimer, kCableTimerPeriod);
   msg::SendMessage(mainWindow, msg::kReceiverLinkMessage, device.ModelIndex(), 1);
   if (device.Wireless()) device.PollPower();
   return LinkChange::kSwitchedToCable;
+}
+
+std::optional<SelectorTimer> TimerAfterSwitch(LinkChange change) {
+  if (change == LinkChange::kSwitchedToReceiver) return SelectorTimer{kReceiverLinkTimer, kReceiverLinkTimerPeriod};
+  if (change == LinkChange::kSwitchedToCable) return SelectorTimer{kCableTimer, kCableTimerPeriod};
+  return std::nullopt;
 }
 
 }  // namespace lumvey::link

@@ -7,6 +7,7 @@
 // ILinkedDevice. Event interfaces (role 255) are the device objects' own business.
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "device_link/command_transport.h"
 #include "device_link/device_slots.h"
@@ -14,7 +15,8 @@
 
 namespace lumvey::link {
 
-// Selector item timers armed after a switch, and their periods.
+// The selector item's timer that follows a switch, and its period: the window that made the
+// switch arms it on the device's page (TimerAfterSwitch).
 inline constexpr int kReceiverLinkTimer = 1007;
 inline constexpr std::chrono::milliseconds kReceiverLinkTimerPeriod{2000};
 inline constexpr int kCableTimer = 1001;
@@ -35,8 +37,6 @@ class ILinkedDevice {
   virtual bool Wireless() const = 0;
   // Reads the power status again.
   virtual void PollPower() = 0;
-  // Arms a timer of the device's selector item.
-  virtual void SetSelectorTimer(int id, std::chrono::milliseconds period) = 0;
   // Row of the device model table the device was built for.
   virtual size_t ModelIndex() const = 0;
 };
@@ -75,6 +75,14 @@ LinkChange DetachOnRemoval(const DeviceSlots& slots, size_t slot, ILinkedDevice&
 //    the main window; a power poll for a wireless model.
 LinkChange SwitchLink(const DeviceSlots& slots, size_t slot, ILinkedDevice& device,
                       msg::Hwnd mainWindow);
+
+struct SelectorTimer {
+  int id = 0;
+  std::chrono::milliseconds period{0};
+};
+// After kSwitchedToReceiver the link watch (1007, 2 s); after kSwitchedToCable the cable
+// timer (1001, 500 ms); nothing otherwise.
+std::optional<SelectorTimer> TimerAfterSwitch(LinkChange change);
 
 // True for the cable rows of keyboard and mouse (the ones that switch).
 bool IsSwitchingCableType(uint16_t deviceType);

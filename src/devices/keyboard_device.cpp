@@ -1,0 +1,681 @@
+#include "devices/keyboard_device.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "device_link/commands.h"
+#include "device_link/device_models.h"
+#include "devices/macro_image.h"
+#include "platform/messages/app_messages.h"
+#include "platform/messages/window_messages.h"
+#include "platform/trace/trace.h"
+#include "profiles/macro_library.h"
+
+namespace lumvey::devices {
+namespace {
+
+constexpr const wchar_t* kModelFolder = L"keyboard";
+// Offset of the active profile number in the settings memory.
+constexpr uint16_t kActiveProfileAddress = 0;
+
+bool IsHostRenderedMode(int mode) { return mode == kAudioLightMode || mode == kFedColourMode; }
+
+SystemStages FromWords(const SystemWords& w) {
+  return {static_cast<uint16_t>(w.w0 & 0xFFFF), static_cast<uint16_t>(w.w0 >> 16), static_cast<uint16_t>(w.w1 & 0xFFFF),
+          static_cast<uint16_t>(w.w1 >> 16),    static_cast<uint16_t>(w.w2 & 0xFFFF), static_cast<uint16_t>(w.w2 >> 16)};
+}
+
+}  // namespace
+
+const char* NotificationKindName(KeyboardNotification::Kind kind) {
+  switch (kind) {
+    case KeyboardNotification::kResync: return "resync";
+    case KeyboardNotification::kProfileChanged: return "profile-changed";
+    case KeyboardNotification::kProfileSwitched: return "profile-switched";
+    case KeyboardNotification::kKeyPressed: return "key-pressed";
+    case KeyboardNotification::kKeyReleased: return "key-released";
+    case KeyboardNotification::kIgnored: return "ignored";
+  }
+  return "ignored";
+}
+
+COssiranKeyboardDevice::COssiranKeyboardDevice()
+    : COssiranUSBDevice(link::kTypeKeyboard, kModelFolder), m_engine(m_clock) {
+  m_keySlots.fill(kNoSlot);
+  m_lightMap.fill(kNoSlot);
+  m_keys = CompleteKeyList({});
+  for (size_t i = 0; i < link::DeviceModels().size(); ++i) {
+    if (link::DeviceModels()[i].deviceType == link::kTypeKeyboard) {
+      link::DeviceSlot identity;
+      identity.deviceType = link::kTypeKeyboard;
+      SetIdentity(identity, i, link::DeviceModels()[i].wireless);
+    }
+  }
+}
+
+COssiranKeyboardDevice::~COssiranKeyboardDevice() { Shutdown(); }
+
+void COssiranKeyboardDevice::Shutdown() {
+  m_cableListener.Stop();
+  m_receiverListener.Stop();
+  m_engine.Stop();
+  m_lightingStarted = false;
+}
+
+void COssiranKeyboardDevice::AttachPage(IDevicePage* page) {
+  COssiranUSBDevice::AttachPage(page);
+  BuildPage();
+}
+
+// The page finds its own key and light buttons; the device has nothing to look up.
+void COssiranKeyboardDevice::BuildPage() { UpdateLightingDemand(); }
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+bool COssiranKeyboardDevice::ReadIdentity() {
+  if (!IsOpen()) return false;
+  link::BeginTransaction(m_transport);
+  std::array<uint8_t, kDeviceInfoBytes> info{};
+  if (link::ReadDeviceInfo(m_transport, info) != link::kOk) {
+    link::EndTransaction(m_transport);
+    return false;
+  }
+  SetDeviceInfo(info);
+  // The keyboard says how many key slots (and LEDs) it has; never more than the frame holds.
+  const int slots = std::min<int>(info[5], kKeyPositionCount);
+  if (slots == 0 || m_transport.SetBlockSize(static_cast<uint32_t>(slots) * 3) != link::kOk) {
+    link::EndTransaction(m_transport);
+    return false;
+  }
+  const auto& attributes = m_transport.Active().Attributes();
+  if (MainWindow() != msg::Hwnd{}) {
+    msg::SendMessage(MainWindow(), msg::kKeyboardIdentityMessage, attributes.ProductID, attributes.VersionNumber);
+  }
+  std::vector<uint8_t> layout(static_cast<size_t>(slots) * 3, 0);
+  std::vector<uint8_t> lightOrder(static_cast<size_t>(slots), kNoSlot);
+  const int layoutResult = link::ReadKeyTable(m_transport, layout);
+  const int orderResult = link::ReadKeyAttributes(m_transport, lightOrder);
+  link::EndTransaction(m_transport);
+  if (layoutResult != link::kOk) return false;
+  if (orderResult != link::kOk) std::fill(lightOrder.begin(), lightOrder.end(), kNoSlot);
+  BuildMaps(layout, lightOrder, slots);
+  SetLedCount(static_cast<size_t>(slots));
+  return true;
+}
+
+void COssiranKeyboardDevice::BuildMaps(std::span<const uint8_t> layout, std::span<const uint8_t> lightOrder, int slots) {
+  KeySlotMap keySlots, lightMap;
+  keySlots.fill(kNoSlot);
+  lightMap.fill(kNoSlot);
+  const auto& positions = KeyPositionTable();
+  for (int j = 0; j < kKeyPositionCount; ++j) {
+    for (int k = 0; k < slots; ++k) {
+      const KeyFunction slot{layout[k * 3], layout[k * 3 + 1], layout[k * 3 + 2]};
+      if (slot == positions[j]) {
+        keySlots[j] = static_cast<uint8_t>(k);
+        break;
+      }
+    }
+    // An LED index the frame cannot hold is no LED.
+    if (keySlots[j] != kNoSlot && lightOrder[keySlots[j]] < slots) lightMap[j] = lightOrder[keySlots[j]];
+  }
+  std::lock_guard lock(m_stateLock);
+  m_layout.assign(layout.begin(), layout.end());
+  m_lightOrder.assign(lightOrder.begin(), lightOrder.end());
+  m_keySlots = keySlots;
+  m_lightMap = lightMap;
+}
+
+int COssiranKeyboardDevice::ReadDevice() {
+  if (!IsOpen()) return -1;
+  LoadNameLists();  // the settings block carries mode codes from the light-mode list
+  ReadIdentity();
+  LoadProfile();
+  const int profile = ReadSettingsBlock();
+  RefreshPage();
+  if (!m_lightingStarted) {
+    m_engine.Start(*this);
+    m_lightingStarted = true;
+  }
+  UpdateLightingDemand();
+  return profile;
+}
+
+int COssiranKeyboardDevice::ReadSettingsBlock() {
+  SettingsBlock block;
+  {
+    std::lock_guard lock(m_stateLock);
+    block = m_settings;
+  }
+  int profile = block[settings_byte::kProfile];
+  if (IsOpen()) {
+    std::array<uint8_t, 1> active{};
+    SettingsBlock read{};
+    if (link::ReadSettings(m_transport, active, kActiveProfileAddress) == link::kOk &&
+        link::ReadSettings(m_transport, read, static_cast<uint16_t>(active[0] * kSettingsRecordStride)) == link::kOk) {
+      profile = active[0];
+      block = read;
+    }
+  }
+  block[settings_byte::kProfile] = static_cast<uint8_t>(profile);
+  block[settings_byte::kByte16] = 0;
+  const LightInfoRecord before = GetLightSettings();
+  const DecodedSettings d = DecodeSettingsBlock(block, m_lightModes.codes, before.SelectItem);
+  // Translated back: byte 1 holds the mode number from now on.
+  block[settings_byte::kModeCode] = d.light.SelectItem;
+  LightInfoRecord light = before;
+  light.SelectItem = d.light.SelectItem;
+  light.Light = d.light.Light;
+  light.Speed = d.light.Speed;
+  light.Fx = d.light.Fx;
+  light.MultiColor = d.light.MultiColor;
+  light.Red = d.light.Red;
+  light.Green = d.light.Green;
+  light.Blue = d.light.Blue;
+  light.ZZCCLedMode = d.light.ZZCCLedMode;
+  light.CustomGroup = d.light.CustomGroup;
+  SystemStages system;
+  {
+    std::lock_guard lock(m_stateLock);
+    m_settings = block;
+    // Polling rate and repeat values are not read back.
+    m_system.WFlag = d.WFlag;
+    m_system.Key6Flag = d.Key6Flag;
+    m_system.WinFlag = d.WinFlag;
+    system = m_system;
+  }
+  m_activeProfile.store(profile);
+  StoreLightSettings(light);
+  AudioLightRecord audio;
+  {
+    std::lock_guard lock(m_stateLock);
+    audio = m_audio;
+  }
+  ApplyLightToEngine(light, audio);
+  m_profile.SetLightInfo(light);
+  StoreSystemStages(system);
+  if (!m_profile.Save()) trace::Write(L"keyboard: the profile could not be saved after the settings read");
+  return profile;
+}
+
+int COssiranKeyboardDevice::ResyncDevice() {
+  if (m_profileChangePending.exchange(false)) {
+    Page().SelectDeviceProfile();
+    LoadProfile();
+  }
+  const int profile = ReadSettingsBlock();
+  RefreshPage();
+  return profile;
+}
+
+// ---------------------------------------------------------------------------------------
+// Profile
+
+void COssiranKeyboardDevice::SetProfileId(std::wstring id) { m_profileId = std::move(id); }
+
+void COssiranKeyboardDevice::SetProfilePaths() {
+  const std::wstring folder = DeviceDataFolder();
+  m_profile.SetProfilePath(folder + m_profileId + L".Json");
+  m_profile.SetLightConfigPath(folder + m_lightConfigName + L".config");
+  m_profile.SetFallbackProfilePath(DefaultDataFolder() + ModelFolder() + L".Json");
+}
+
+std::vector<KeyAssignmentRecord> COssiranKeyboardDevice::CompleteKeyList(std::vector<KeyAssignmentRecord> keys) const {
+  // A profile with fewer keys than positions gives the rest their factory function.
+  const auto& positions = KeyPositionTable();
+  const size_t have = keys.size();
+  keys.resize(kKeyPositionCount);
+  for (size_t i = have; i < keys.size(); ++i) {
+    const KeyFunction f = positions[i];
+    keys[i] = {static_cast<uint16_t>(i), f.type, f.code1, f.code2, 0, static_cast<uint16_t>(i), f.type, f.code1, f.code2, 0};
+  }
+  return keys;
+}
+
+int COssiranKeyboardDevice::LoadProfile() {
+  SetProfilePaths();
+  const Json::Value& entry = m_profile.LoadProfile(m_profile.GetProfilePath());
+  if (entry.isNull()) trace::Write(L"keyboard: neither the profile nor the default profile could be read");
+  auto keys = CompleteKeyList(m_profile.GetKeyList());
+  {
+    std::lock_guard lock(m_stateLock);
+    m_keys = std::move(keys);
+  }
+  ApplyProfile();
+  StoreSystemStages(FromWords(m_profile.GetSystemStages()));
+  return entry.isNull() ? 0 : 1;
+}
+
+void COssiranKeyboardDevice::StoreSystemStages(const SystemStages& s) {
+  {
+    std::lock_guard lock(m_stateLock);
+    m_system = s;
+  }
+  m_profile.SetSystemStages(PackHalves(s.RepeatDelay, s.Repeat), PackHalves(s.PollingRate, s.Key6Flag),
+                            PackHalves(s.WinFlag, s.WFlag));
+}
+
+int COssiranKeyboardDevice::ApplyProfile() {
+  const LightInfoRecord light = m_profile.GetLightInfo();
+  const AudioLightRecord audio = m_profile.GetAudioLightInfo();
+  StoreLightSettings(light);
+  COssiranUSBDevice::SetAudioLight(audio);
+  {
+    std::lock_guard lock(m_stateLock);
+    m_audio = audio;
+  }
+  ApplyLightToEngine(light, audio);
+  m_engine.LoadPerKeyList(m_profile.GetLightList());
+  m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
+  m_engine.LoadSequence(m_profile.GetCustomLightSteps());
+  UpdateLightingDemand();
+  return 1;
+}
+
+void COssiranKeyboardDevice::ApplyLightToEngine(const LightInfoRecord& light, const AudioLightRecord& audio) {
+  if (light.SelectItem == kPerKeyColourMode) {
+    // Mode 20 starts from the selected group's stored colours.
+    const auto stored = m_profile.GetCustomLightColors(light.CustomGroup, kKeyPositionCount);
+    std::array<lighting::Rgb, lighting::kFrameSize> colours{};
+    for (size_t i = 0; i < stored.size() && i < colours.size(); ++i) {
+      colours[i] = {stored[i].Red, stored[i].Green, stored[i].Blue};
+    }
+    m_engine.SetCustomColours(colours);
+  }
+  const bool primed = m_engine.ApplySettings(light, audio);
+  if (primed && light.SelectItem == kPerKeyColourMode) {
+    Page().SelectCustomGroup(light.CustomGroup);
+    SendCustomColourMap();
+  }
+}
+
+void COssiranKeyboardDevice::RestoreDefaultProfile() {
+  SetProfilePaths();
+  const std::wstring activePath = m_profile.GetProfilePath();
+  m_profile.LoadProfile(DefaultDataFolder() + ModelFolder() + L".Json");
+  auto keys = CompleteKeyList(m_profile.GetKeyList());
+  {
+    std::lock_guard lock(m_stateLock);
+    m_keys = std::move(keys);
+  }
+  ApplyProfile();
+  StoreSystemStages(FromWords(m_profile.GetSystemStages()));
+  m_profile.SetProfilePath(activePath);
+  if (!CommitProfile()) trace::Write(L"keyboard: the default profile could not be saved");
+  RefreshPage();
+}
+
+std::wstring COssiranKeyboardDevice::GetProfileName() const {
+  return m_profileId;
+}
+
+bool COssiranKeyboardDevice::CommitProfile() { return m_profile.Save(); }
+
+void COssiranKeyboardDevice::SetProfileFlag(int flag) {
+  COssiranUSBDevice::SetProfileFlag(flag);
+  m_profileChangePending.store(false);
+}
+
+void COssiranKeyboardDevice::SetLightSettings(const LightInfoRecord& light) {
+  StoreLightSettings(light);
+  m_profile.SetLightInfo(light);
+  AudioLightRecord audio;
+  {
+    std::lock_guard lock(m_stateLock);
+    audio = m_audio;
+  }
+  ApplyLightToEngine(light, audio);
+  UpdateLightingDemand();
+}
+
+void COssiranKeyboardDevice::SetAudioLight(const AudioLightRecord& audio) {
+  COssiranUSBDevice::SetAudioLight(audio);
+  {
+    std::lock_guard lock(m_stateLock);
+    m_audio = audio;
+  }
+  m_profile.SetAudioLightInfo(audio);
+  m_engine.ApplySettings(GetLightSettings(), audio);
+}
+
+void COssiranKeyboardDevice::SelectKey(int index) {
+  COssiranUSBDevice::SelectKey(index >= 0 && index < kKeyPositionCount ? index : -1);
+  Page().ShowDeviceState();
+}
+
+std::vector<KeyAssignmentRecord> COssiranKeyboardDevice::Keys() const {
+  std::lock_guard lock(m_stateLock);
+  return m_keys;
+}
+
+void COssiranKeyboardDevice::SetKeys(std::vector<KeyAssignmentRecord> keys) {
+  keys = CompleteKeyList(std::move(keys));
+  m_profile.SetKeyList(keys);
+  std::lock_guard lock(m_stateLock);
+  m_keys = std::move(keys);
+}
+
+void COssiranKeyboardDevice::PurgeMissingMacros() {
+  LoadNameLists();
+  const int macros = MacroCount();
+  auto keys = Keys();
+  bool changed = false;
+  for (auto& key : keys) {
+    if (IsMacroAssignment(key.Type) && key.Code1 >= macros) {
+      key.Type = key.DefaultType;
+      key.Code1 = key.DefaultCode1;
+      key.Code2 = key.DefaultCode2;
+      changed = true;
+    }
+  }
+  LoadNameLists();
+  if (!changed) return;
+  SetKeys(std::move(keys));
+  Page().ShowDeviceState();
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+int COssiranKeyboardDevice::MacroCount() const {
+  return static_cast<int>(ReadMacroItems(DeviceDataFolder() + L"macro.config").size());
+}
+
+std::vector<int> COssiranKeyboardDevice::CollectUsedMacros() {
+  const auto keys = Keys();
+  return devices::CollectUsedMacros(keys, KeySlots(), MacroCount());
+}
+
+int COssiranKeyboardDevice::WriteKeyTable(int profile, std::span<const KeyAssignmentRecord> keys) {
+  if (!IsOpen()) return 0;
+  std::array<uint8_t, kDeviceInfoBytes> info{};
+  if (link::ReadDeviceInfo(m_transport, info) == link::kOk) SetDeviceInfo(info);
+  std::vector<uint8_t> layout;
+  KeySlotMap slots;
+  {
+    std::lock_guard lock(m_stateLock);
+    layout = m_layout;
+    slots = m_keySlots;
+  }
+  // Without the keyboard's layout there is nothing sound to write: every slot would lose
+  // its function.
+  if (layout.empty() || layout.size() != m_transport.BlockSize()) {
+    m_lastWrite = {};
+    return 0;
+  }
+  const auto table = BuildKeyTableImage(layout, keys, slots, MacroCount());
+  m_lastWrite.begin = link::BeginTransaction(m_transport);
+  m_lastWrite.transfer = link::WriteKeyTable(m_transport, table, profile);
+  m_lastWrite.end = link::EndTransaction(m_transport);
+  return 1;
+}
+
+int COssiranKeyboardDevice::WriteCurrentKeyTable() {
+  const auto keys = Keys();
+  return WriteKeyTable(0, keys);
+}
+
+int COssiranKeyboardDevice::WriteMacros(std::span<const int> used) {
+  m_lastWrite = {};
+  if (used.empty()) return 0;
+  const std::wstring folder = DeviceDataFolder();
+  if (ReadMacroItems(folder + L"macro.config").empty()) return 0;
+  const auto macros = LoadUsedMacros(folder, used);
+  const size_t length = MacroImageLength(macros);
+  const size_t capacity = size_t{DeviceInfo()[6]} * kMacroMemoryUnit;
+  if (length > capacity) return static_cast<int>(length);
+  const auto image = BuildMacroImage(macros);
+  if (!image) return -1;
+  if (IsOpen()) m_lastWrite.begin = link::BeginTransaction(m_transport);
+  m_lastWrite.transfer = link::WriteMacroData(m_transport, *image);
+  m_lastWrite.end = link::EndTransaction(m_transport);
+  return 0;
+}
+
+int COssiranKeyboardDevice::WriteSettings(int profile, uint8_t byte0) {
+  const auto block = EncodeSettingsBlock(byte0, GetLightSettings(), System(), m_lightModes.codes);
+  {
+    std::lock_guard lock(m_stateLock);
+    m_settings = block;
+  }
+  m_lastWrite = {};
+  if (IsOpen()) m_lastWrite.begin = link::BeginTransaction(m_transport);
+  const int address = std::clamp(profile, 0, 255) * kSettingsRecordStride;
+  m_lastWrite.transfer = link::WriteSettings(m_transport, block, static_cast<uint16_t>(address));
+  m_lastWrite.end = link::EndTransaction(m_transport);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lighting
+
+void COssiranKeyboardDevice::ResetEffectState() { m_engine.ResetAndPrime(); }
+
+bool COssiranKeyboardDevice::StreamsFrames() const {
+  return !OnReceiver() && IsHostRenderedMode(GetLightSettings().SelectItem);
+}
+
+void COssiranKeyboardDevice::UpdateLightingDemand() { m_engine.SetDemand(Page().PreviewShown() || StreamsFrames()); }
+
+void COssiranKeyboardDevice::PushLightFrame() {
+  if (!LightingActive()) return;
+  const lighting::Frame frame = m_engine.CurrentFrame();
+  Page().ShowPreviewFrame(frame);
+  if (!StreamsFrames() || !IsOpen()) return;
+  KeySlotMap lightMap;
+  {
+    std::lock_guard lock(m_stateLock);
+    lightMap = m_lightMap;
+  }
+  const int slots = KeyCount();
+  std::array<uint8_t, 512> bytes{};
+  for (int i = 0; i < kKeyPositionCount; ++i) {
+    const uint8_t m = lightMap[i];
+    if (m == kNoSlot || m >= slots) continue;
+    bytes[m * 3] = static_cast<uint8_t>((frame[i].r * frame[i].a) >> 8);
+    bytes[m * 3 + 1] = static_cast<uint8_t>((frame[i].g * frame[i].a) >> 8);
+    bytes[m * 3 + 2] = static_cast<uint8_t>((frame[i].b * frame[i].a) >> 8);
+  }
+  // A frame meets a busy transport: it is dropped, the next one is 5 ms away.
+  if (m_transport.Busy()) {
+    m_framesDropped.fetch_add(1);
+    return;
+  }
+  if (link::SendLightFrame(m_transport, std::span<const uint8_t>(bytes.data(), size_t(slots) * 3)) == link::kOk) {
+    m_framesSent.fetch_add(1);
+  } else {
+    m_framesFailed.fetch_add(1);
+    std::this_thread::sleep_for(kFailedFramePause);
+  }
+}
+
+void COssiranKeyboardDevice::StoreCustomKeyColour(int position) {
+  const LightInfoRecord light = GetLightSettings();
+  if (light.SelectItem != kPerKeyColourMode || position < 0 || position >= kKeyPositionCount) return;
+  m_engine.SetCustomColour(position, {light.Red, light.Green, light.Blue});
+  std::vector<CustomKeyColor> colours(kKeyPositionCount);
+  for (int i = 0; i < kKeyPositionCount; ++i) {
+    const lighting::Rgb c = m_engine.CustomColour(i);
+    colours[i] = {c.r, c.g, c.b, 255};
+  }
+  m_profile.SetCustomLightColors(light.CustomGroup, colours);
+  if (!m_profile.Save()) trace::Write(L"keyboard: the custom colours could not be saved");
+  SendCustomColourMap();
+}
+
+void COssiranKeyboardDevice::SendCustomColourMap() {
+  const LightInfoRecord light = GetLightSettings();
+  if (light.SelectItem != kPerKeyColourMode || !IsOpen()) return;
+  KeySlotMap lightMap;
+  {
+    std::lock_guard lock(m_stateLock);
+    lightMap = m_lightMap;
+  }
+  const int slots = KeyCount();
+  if (slots == 0) return;
+  std::array<uint8_t, 512> bytes{};
+  for (int i = 0; i < kKeyPositionCount; ++i) {
+    const uint8_t m = lightMap[i];
+    if (m == kNoSlot || m >= slots) continue;
+    const lighting::Rgb c = m_engine.CustomColour(i);
+    bytes[m * 3] = c.r;
+    bytes[m * 3 + 1] = c.g;
+    bytes[m * 3 + 2] = c.b;
+  }
+  const int r = link::WriteKeyColours(m_transport, std::span<const uint8_t>(bytes.data(), size_t(slots) * 3),
+                                      light.CustomGroup);
+  if (r != link::kOk) std::this_thread::sleep_for(kFailedFramePause);
+}
+
+void COssiranKeyboardDevice::FeedAudioLevels(std::span<const int32_t> levels) { m_engine.FeedAudioLevels(levels); }
+
+void COssiranKeyboardDevice::FeedColour(std::span<const int32_t> values) { m_engine.FeedColour(values); }
+
+void COssiranKeyboardDevice::OnDeviceKeyEvent(int slot, int event) {
+  if (slot < 0 || slot >= kNoSlot) return;
+  int position = -1;
+  {
+    std::lock_guard lock(m_stateLock);
+    for (int j = 0; j < kKeyPositionCount; ++j) {
+      if (m_keySlots[j] == slot) {
+        position = j;
+        break;
+      }
+    }
+  }
+  if (position >= 0) DispatchKeyEvent(position, event);
+}
+
+void COssiranKeyboardDevice::DispatchKeyEvent(int position, int event) { m_engine.OnKeyEvent(position, event); }
+
+// ---------------------------------------------------------------------------------------
+// Page, power, link
+
+void COssiranKeyboardDevice::RefreshPage() {
+  LoadNameLists();
+  Page().ShowDeviceState();
+}
+
+void COssiranKeyboardDevice::LoadNameLists() {
+  m_macroNames = ReadMacroNames(DeviceDataFolder() + L"macro.config");
+  m_lightModes = LoadDefaultLightLists(DefaultDataFolder() + L"default_light.json", kKeyboardLightTable);
+  m_lightFileNames = LoadCustomLightNames(DeviceDataFolder() + L"vemra_light.config", kKeyboardLightTable);
+}
+
+void COssiranKeyboardDevice::SetFunctionPage(int pageType) {
+  if (pageType == 1) Page().EnableFnKey(true);
+  if (pageType == 2) Page().EnableFnKey(false);
+  COssiranUSBDevice::SetFunctionPage(pageType);
+}
+
+void COssiranKeyboardDevice::PollPower() {
+  if (!IsOpen() || m_transport.Busy()) return;
+  if (OnReceiver() && !link::ProbeLink(m_transport)) return;
+  std::array<uint8_t, link::kPowerStatusSize> status{};
+  if (link::ReadPowerStatus(m_transport, status) != link::kOk) return;
+  status[3] = OnReceiver() ? 1 : 0;
+  Page().ShowPower(status);
+  if (MainWindow() != msg::Hwnd{}) msg::SendMessage(MainWindow(), msg::kBatteryLevelMessage, status[4], 0);
+}
+
+int COssiranKeyboardDevice::IsLinkAlive() {
+  if (!IsOpen() || !m_transport.ReceiverMode()) return 0;
+  return link::ProbeLink(m_transport) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Notifications
+
+bool COssiranKeyboardDevice::StartListener(NotificationLink link, const std::wstring& path) {
+  NotificationListener& listener = link == NotificationLink::kCable ? m_cableListener : m_receiverListener;
+  return listener.Start(path, [this, link](uint16_t value) { OnNotification(value, link); });
+}
+
+void COssiranKeyboardDevice::StopListener(NotificationLink link) {
+  (link == NotificationLink::kCable ? m_cableListener : m_receiverListener).Stop();
+}
+
+void COssiranKeyboardDevice::SetNotificationObserver(std::function<void(const KeyboardNotification&)> observer) {
+  std::lock_guard lock(m_observerLock);
+  m_observer = std::move(observer);
+}
+
+KeyboardNotification COssiranKeyboardDevice::OnNotification(uint16_t v, NotificationLink link) {
+  KeyboardNotification n;
+  n.value = v;
+  n.link = link;
+  const unsigned high = v >> 8;
+  if (v == 0x401 || v == 0x402) {
+    n.kind = v == 0x402 ? KeyboardNotification::kProfileChanged : KeyboardNotification::kResync;
+    if (v == 0x402) m_profileChangePending.store(true);
+    Page().ScheduleResync(kResyncDelay);
+  } else if (v > 0x402 && (high == 0x10 || high == 0x11)) {
+    n.kind = KeyboardNotification::kProfileSwitched;
+    n.activeProfile = v & 0x0F;
+    m_activeProfile.store(n.activeProfile);
+    if (high == 0x11) {
+      n.settingsByte17 = (v >> 4) & 0x0F;
+      std::lock_guard lock(m_stateLock);
+      m_settings[settings_byte::kByte17] = static_cast<uint8_t>(n.settingsByte17);
+    }
+    if (IsOpen()) RefreshPage();
+  } else if ((high == 0x05 || high == 0x06) && link == NotificationLink::kCable) {
+    // The receiver's listener does not pass key events on.
+    const int slot = v & 0xFF;
+    const int event = high == 0x05 ? 1 : 2;
+    n.kind = event == 1 ? KeyboardNotification::kKeyPressed : KeyboardNotification::kKeyReleased;
+    {
+      std::lock_guard lock(m_stateLock);
+      for (int j = 0; j < kKeyPositionCount; ++j) {
+        if (m_keySlots[j] == slot) {
+          n.keyPosition = j;
+          break;
+        }
+      }
+    }
+    OnDeviceKeyEvent(slot, event);
+  }
+  std::function<void(const KeyboardNotification&)> observer;
+  {
+    std::lock_guard lock(m_observerLock);
+    observer = m_observer;
+  }
+  if (observer) observer(n);
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------
+// State
+
+int COssiranKeyboardDevice::KeyCount() const {
+  std::lock_guard lock(m_stateLock);
+  return static_cast<int>(m_lightOrder.size());
+}
+
+KeySlotMap COssiranKeyboardDevice::KeySlots() const {
+  std::lock_guard lock(m_stateLock);
+  return m_keySlots;
+}
+
+KeySlotMap COssiranKeyboardDevice::LightMap() const {
+  std::lock_guard lock(m_stateLock);
+  return m_lightMap;
+}
+
+std::vector<uint8_t> COssiranKeyboardDevice::LayoutTable() const {
+  std::lock_guard lock(m_stateLock);
+  return m_layout;
+}
+
+SettingsBlock COssiranKeyboardDevice::SettingsMirror() const {
+  std::lock_guard lock(m_stateLock);
+  return m_settings;
+}
+
+SystemStages COssiranKeyboardDevice::System() const {
+  std::lock_guard lock(m_stateLock);
+  return m_system;
+}
+
+}  // namespace lumvey::devices

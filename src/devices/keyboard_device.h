@@ -1,0 +1,194 @@
+#pragma once
+// The keyboard: turns the active profile (key assignments, lighting, macros, system flags)
+// into the keyboard's command sequences, reads its identity, layout and settings back,
+// listens to its notification interfaces, and renders the light preview with the lighting
+// engine (streamed to the keyboard itself in the two host-rendered modes, by cable only).
+//
+// The owner (the device page, or lumveyctl) calls Shutdown() before the object goes; the
+// destructor does it too. Threads: the window thread for every operation not noted
+// otherwise; the lighting engine's thread; one listener thread per notification interface,
+// which calls OnNotification.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devices/keyboard_key_table.h"
+#include "devices/keyboard_positions.h"
+#include "devices/keyboard_settings_block.h"
+#include "devices/lighting/lighting_engine.h"
+#include "devices/notification_listener.h"
+#include "devices/usb_device.h"
+#include "profiles/keyboard_profile.h"
+#include "profiles/light_data.h"
+
+namespace lumvey::devices {
+
+// Light modes whose frames the host streams to the keyboard (cable only).
+inline constexpr int kAudioLightMode = 29;
+inline constexpr int kFedColourMode = 30;
+inline constexpr int kPerKeyColourMode = 20;
+
+// Which listener: the cable's notification interface or the receiver's.
+enum class NotificationLink { kCable = 1, kReceiver = 9 };
+
+// What the keyboard made of one notification (for tools, tests and traces).
+struct KeyboardNotification {
+  enum Kind { kResync, kProfileChanged, kProfileSwitched, kKeyPressed, kKeyReleased, kIgnored };
+  uint16_t value = 0;
+  Kind kind = kIgnored;
+  NotificationLink link = NotificationLink::kCable;
+  int activeProfile = -1;   // kProfileSwitched
+  int settingsByte17 = -1;  // kProfileSwitched by 0x11xx
+  int keyPosition = -1;     // key events; -1 when no position has that key slot
+};
+
+// Results of the transfers of the last write, which the write operations themselves do not
+// pass on (they report that the writes were attempted).
+struct TransferResults {
+  int begin = 0, transfer = 0, end = 0;
+};
+
+class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILightingHost {
+ public:
+  COssiranKeyboardDevice();
+  ~COssiranKeyboardDevice() override;
+
+  // ---- base operations the keyboard implements ----
+  void AttachPage(IDevicePage* page) override;
+  int ApplyProfile() override;
+  void PushLightFrame() override;
+  // Identity and layout, LoadProfile, the settings block, RefreshPage, then the lighting
+  // thread starts. Result: the active profile number, or -1 when the keyboard is not open.
+  int ReadDevice() override;
+  int ResyncDevice() override;
+  void PollPower() override;
+  int IsLinkAlive() override;
+  int LoadProfile() override;
+  void RefreshPage() override;
+  void PurgeMissingMacros() override;
+  void RestoreDefaultProfile() override;
+  std::vector<int> CollectUsedMacros() override;
+  int WriteKeyTable(int profile, std::span<const KeyAssignmentRecord> keys) override;
+  int WriteCurrentKeyTable() override;
+  // 0 written (or nothing to write), -1 the image could not be built, or the image's length
+  // when it does not fit the keyboard's macro memory (nothing is sent then).
+  int WriteMacros(std::span<const int> used) override;
+  int WriteSettings(int profile, uint8_t byte0) override;
+  void LoadNameLists() override;
+  void SetFunctionPage(int pageType) override;
+  void SetProfilePaths() override;
+  std::wstring GetProfileName() const override;
+  bool CommitProfile() override;
+  void SetProfileFlag(int flag) override;
+  void SetLightSettings(const LightInfoRecord& light) override;
+  void SetAudioLight(const AudioLightRecord& audio) override;
+  void SelectKey(int index) override;
+  void FeedAudioLevels(std::span<const int32_t> levels) override;
+  void FeedColour(std::span<const int32_t> values) override;
+  void BuildPage() override;
+
+  // ---- the keyboard's own operations ----
+  void ResetEffectState();
+  // Given a key slot and an event (1 pressed, 2 released), the reactive effect of the mode.
+  void OnDeviceKeyEvent(int slot, int event);
+  void DispatchKeyEvent(int position, int event);
+  // Mode 20: the current colour onto one key, stored in the profile and sent to the keyboard.
+  void StoreCustomKeyColour(int position);
+  void SendCustomColourMap();
+
+  // Opens a notification interface and starts its listener (a running one is stopped first).
+  bool StartListener(NotificationLink link, const std::wstring& path);
+  void StopListener(NotificationLink link);
+  // Listener thread: acts on one notification value.
+  KeyboardNotification OnNotification(uint16_t value, NotificationLink link);
+  // Called after every notification on the listener's thread (tools print them).
+  void SetNotificationObserver(std::function<void(const KeyboardNotification&)> observer);
+
+  // Stops the listeners and the lighting thread. Idempotent.
+  void Shutdown();
+  // Recomputes whether anybody needs frames (page on screen, or a host-rendered mode by
+  // cable) and tells the lighting thread.
+  void UpdateLightingDemand();
+
+  // The profile whose file LoadProfile reads ("<id>.Json" in the data folder) and the light
+  // configuration name ("<name>.config").
+  void SetProfileId(std::wstring id);
+  const std::wstring& ProfileId() const { return m_profileId; }
+
+  // ---- state for pages, tools and tests ----
+  int KeyCount() const;
+  KeySlotMap KeySlots() const;
+  KeySlotMap LightMap() const;
+  std::vector<uint8_t> LayoutTable() const;
+  SettingsBlock SettingsMirror() const;
+  int ActiveProfile() const { return m_activeProfile.load(); }
+  SystemStages System() const;
+  std::vector<KeyAssignmentRecord> Keys() const;
+  void SetKeys(std::vector<KeyAssignmentRecord> keys);
+  const LightModeLists& LightModes() const { return m_lightModes; }
+  const std::vector<std::wstring>& MacroNames() const { return m_macroNames; }
+  const std::vector<std::wstring>& LightFileNames() const { return m_lightFileNames; }
+  CKeyboardProfiledata& Profile() { return m_profile; }
+  lighting::KeyboardLightingEngine& Lighting() { return m_engine; }
+  const TransferResults& LastWrite() const { return m_lastWrite; }
+  // Frames the preview pushed to the keyboard, dropped while the transport was busy, and
+  // failed (each failure paused the sender).
+  uint64_t FramesSent() const { return m_framesSent.load(); }
+  uint64_t FramesDropped() const { return m_framesDropped.load(); }
+  uint64_t FramesFailed() const { return m_framesFailed.load(); }
+  // The mode's frames reach the keyboard (host-rendered mode, by cable).
+  bool StreamsFrames() const;
+
+ private:
+  bool TransportOpen() const override { return m_transport.IsOpen(); }
+  bool TransportBusy() const override { return m_transport.Busy(); }
+
+  bool ReadIdentity();
+  int ReadSettingsBlock();
+  void BuildMaps(std::span<const uint8_t> layout, std::span<const uint8_t> lightOrder, int slots);
+  // Re-primes the preview when the mode changed or is 20; sends mode 20's map.
+  void ApplyLightToEngine(const LightInfoRecord& light, const AudioLightRecord& audio);
+  std::vector<KeyAssignmentRecord> CompleteKeyList(std::vector<KeyAssignmentRecord> keys) const;
+  void StoreSystemStages(const SystemStages& system);
+  int MacroCount() const;
+
+  CKeyboardProfiledata m_profile;
+  std::wstring m_profileId;
+  std::wstring m_lightConfigName = L"vemra_light";
+
+  // Guards the maps, tables, key list, settings mirror and system stages: the listener
+  // threads read them while the window thread writes. Never held across a transfer.
+  mutable std::mutex m_stateLock;
+  std::vector<KeyAssignmentRecord> m_keys;
+  std::vector<uint8_t> m_layout;      // L x 3 bytes from the keyboard
+  std::vector<uint8_t> m_lightOrder;  // L bytes
+  KeySlotMap m_keySlots{};
+  KeySlotMap m_lightMap{};
+  SettingsBlock m_settings{};
+  SystemStages m_system;
+  AudioLightRecord m_audio;
+
+  std::atomic<int> m_activeProfile{0};
+  std::atomic<bool> m_profileChangePending{false};
+  LightModeLists m_lightModes;
+  std::vector<std::wstring> m_macroNames;
+  std::vector<std::wstring> m_lightFileNames;
+  TransferResults m_lastWrite;
+
+  lighting::SteadyClock m_clock;
+  lighting::KeyboardLightingEngine m_engine;
+  bool m_lightingStarted = false;
+  NotificationListener m_cableListener;
+  NotificationListener m_receiverListener;
+  std::mutex m_observerLock;
+  std::function<void(const KeyboardNotification&)> m_observer;
+
+  std::atomic<uint64_t> m_framesSent{0}, m_framesDropped{0}, m_framesFailed{0};
+};
+
+const char* NotificationKindName(KeyboardNotification::Kind kind);
+
+}  // namespace lumvey::devices

@@ -1,0 +1,62 @@
+#include "devices/keyboard_key_table.h"
+
+#include <algorithm>
+
+namespace lumvey::devices {
+
+bool IsMacroAssignment(uint8_t type) { return type == kTypeMacroRunMode || type == kTypeMacroRepeat; }
+
+namespace {
+
+// The positions that reach the keyboard: those with a key slot.
+template <typename Visit>
+void ForEachMappedKey(std::span<const KeyAssignmentRecord> keys, const KeySlotMap& keySlots, Visit visit) {
+  const size_t n = std::min<size_t>(keys.size(), kUsedKeyPositions);
+  for (size_t i = 0; i < n; ++i) {
+    if (keySlots[i] != kNoSlot) visit(keys[i], keySlots[i]);
+  }
+}
+
+int IndexOrAppend(std::vector<int>& used, int macro) {
+  const auto it = std::find(used.begin(), used.end(), macro);
+  if (it != used.end()) return static_cast<int>(it - used.begin());
+  used.push_back(macro);
+  return static_cast<int>(used.size()) - 1;
+}
+
+}  // namespace
+
+std::vector<int> CollectUsedMacros(std::span<const KeyAssignmentRecord> keys, const KeySlotMap& keySlots,
+                                   int macroCount) {
+  std::vector<int> used;
+  ForEachMappedKey(keys, keySlots, [&](const KeyAssignmentRecord& key, uint8_t) {
+    if (IsMacroAssignment(key.Type) && key.Code1 < macroCount) IndexOrAppend(used, key.Code1);
+  });
+  return used;
+}
+
+std::vector<uint8_t> BuildKeyTableImage(std::span<const uint8_t> layout, std::span<const KeyAssignmentRecord> keys,
+                                        const KeySlotMap& keySlots, int macroCount) {
+  std::vector<uint8_t> table(layout.begin(), layout.begin() + std::min<size_t>(layout.size(), 512));
+  std::vector<int> used;
+  ForEachMappedKey(keys, keySlots, [&](const KeyAssignmentRecord& key, uint8_t slot) {
+    uint8_t type = key.Type, code1 = key.Code1, code2 = key.Code2;
+    if (IsMacroAssignment(type)) {
+      if (code1 < macroCount) {
+        code1 = static_cast<uint8_t>(IndexOrAppend(used, code1));
+      } else {
+        type = key.DefaultType;
+        code1 = key.DefaultCode1;
+        code2 = key.DefaultCode2;
+      }
+    }
+    const size_t at = size_t{slot} * 3;
+    if (at + 3 > table.size()) return;  // a slot beyond what the keyboard announced
+    table[at] = type;
+    table[at + 1] = code1;
+    table[at + 2] = code2;
+  });
+  return table;
+}
+
+}  // namespace lumvey::devices

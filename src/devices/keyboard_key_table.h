@@ -1,0 +1,31 @@
+#pragma once
+// Turning the key list of a profile into the keyboard's key table, and the list of macros
+// that the table plays. The keyboard numbers its macros densely in order of first use, so
+// the n-th macro of the macro image is the one the table calls macro n.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "devices/keyboard_positions.h"
+#include "profiles/profile_records.h"
+
+namespace lumvey::devices {
+
+using KeySlotMap = std::array<uint8_t, kKeyPositionCount>;
+
+// Library macro numbers used by the keys, in order of first use over the positions that have
+// a key slot; only macro assignments (0x70, 0x71) whose number is below macroCount count.
+std::vector<int> CollectUsedMacros(std::span<const KeyAssignmentRecord> keys, const KeySlotMap& keySlots,
+                                   int macroCount);
+
+// The key table image: the factory layout (3 bytes per slot) with every mapped position's
+// assignment written over its slot. Macro assignments are renumbered to their index in
+// CollectUsedMacros; one whose macro no longer exists gets the key's default assignment.
+// The result is layout.size() bytes (at most 512).
+std::vector<uint8_t> BuildKeyTableImage(std::span<const uint8_t> layout, std::span<const KeyAssignmentRecord> keys,
+                                        const KeySlotMap& keySlots, int macroCount);
+
+bool IsMacroAssignment(uint8_t type);
+
+}  // namespace lumvey::devices
