@@ -73,6 +73,9 @@ class KeyboardEffects {
   void SetCustomColour(int position, Rgb colour);
   Rgb CustomColour(int position) const;
 
+  // The frame as drawn so far (priming shows here before the first DrawFrame).
+  const Frame& CurrentFrame() const { return m_frame; }
+
   // Read-only views for tests and diagnostics.
   const FadeLevels& Fade() const { return m_fade; }
   int BeatTotal() const { return m_beatTotal; }
@@ -151,6 +154,11 @@ class KeyboardEffects {
   std::array<int32_t, kFedValueCount> m_fed{};
   int m_beatTotal = 0;
   std::array<Rgb, kFrameSize> m_custom{};
+  // Mode 14's script (stage: 0 sweep, 1 burst, 2 ripple), mode 21's snake head, mode 24's group.
+  uint8_t m_scriptStage = 0;
+  uint8_t m_scriptStep = 0;
+  uint8_t m_snakeHead = 0;
+  uint8_t m_group = 0;
   std::mt19937 m_random;
 };
 

@@ -106,7 +106,7 @@ class KeyboardLightingEngine {
   const IClock& m_clock;
 
   // Lock rules. Four locks, each held briefly:
-  //  - m_stateLock: m_effects, m_tickCounter, m_lastTickMs, m_started, m_drawn. Taken by the
+  //  - m_stateLock: m_effects, m_tickCounter, m_lastTickMs, m_clockStarted, m_primed. Taken by the
   //    thread's catch-up, settings, key events and audio/colour feeds.
   //  - m_sequenceLock: m_sequence. Taken by LoadSequence and, inside the state lock, by a
   //    catch-up that draws a sequence mode. The only nesting: state lock, then sequence lock.
@@ -121,7 +121,6 @@ class KeyboardLightingEngine {
   uint64_t m_lastTickMs = 0;
   bool m_clockStarted = false;  // m_lastTickMs holds a time
   bool m_primed = false;        // ApplySettings ran once
-  Frame m_drawn{};              // the effect frame as last drawn, without the per-key list
 
   std::mutex m_sequenceLock;
   EffectSequence m_sequence;

@@ -1,0 +1,203 @@
+#include "devices/lighting/lighting_engine.h"
+
+#include <algorithm>
+
+namespace lumvey::lighting {
+
+uint64_t SteadyClock::NowMs() const {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+KeyboardLightingEngine::KeyboardLightingEngine(const IClock& clock, uint32_t seed)
+    : m_clock(clock), m_effects(seed) {
+  m_effects.SetSequence(&m_sequence);
+}
+
+KeyboardLightingEngine::~KeyboardLightingEngine() { Stop(); }
+
+// ---- settings and input --------------------------------------------------------------------
+
+bool KeyboardLightingEngine::ApplySettings(const LightInfoRecord& light, const AudioLightRecord& audio) {
+  std::lock_guard lock(m_stateLock);
+  const bool prime = !m_primed || light.SelectItem != m_effects.Settings().SelectItem ||
+                     light.SelectItem == kModeCustomColours;
+  m_effects.SetSettings(light);
+  m_effects.SetAudioLight(audio);
+  if (prime) {
+    m_effects.ResetEffectState();
+    m_effects.Prime(light.SelectItem);
+    m_primed = true;
+  }
+  return prime;
+}
+
+void KeyboardLightingEngine::ResetAndPrime() {
+  std::lock_guard lock(m_stateLock);
+  m_effects.ResetEffectState();
+  m_effects.Prime(m_effects.Settings().SelectItem);
+}
+
+LightInfoRecord KeyboardLightingEngine::Settings() const {
+  std::lock_guard lock(m_stateLock);
+  return m_effects.Settings();
+}
+
+void KeyboardLightingEngine::LoadPerKeyList(std::vector<LightListRecord> list) {
+  std::lock_guard lock(m_listLock);
+  m_overlay.Load(std::move(list));
+}
+
+void KeyboardLightingEngine::LoadSequence(std::vector<CustomLightStep> steps) {
+  std::lock_guard lock(m_sequenceLock);
+  m_sequence.Load(std::move(steps));
+}
+
+void KeyboardLightingEngine::SetCustomColours(const std::array<Rgb, kFrameSize>& colours) {
+  std::lock_guard lock(m_stateLock);
+  m_effects.SetCustomColours(colours);
+}
+
+void KeyboardLightingEngine::SetCustomColour(int position, Rgb colour) {
+  std::lock_guard lock(m_stateLock);
+  m_effects.SetCustomColour(position, colour);
+}
+
+Rgb KeyboardLightingEngine::CustomColour(int position) const {
+  std::lock_guard lock(m_stateLock);
+  return m_effects.CustomColour(position);
+}
+
+void KeyboardLightingEngine::OnKeyEvent(int position, int event) {
+  std::lock_guard lock(m_stateLock);
+  m_effects.OnKeyEvent(position, event);
+}
+
+void KeyboardLightingEngine::FeedAudioLevels(std::span<const int32_t> levels) {
+  std::lock_guard lock(m_stateLock);
+  m_effects.FeedAudioLevels(levels);
+}
+
+void KeyboardLightingEngine::FeedColour(std::span<const int32_t> values) {
+  std::lock_guard lock(m_stateLock);
+  m_effects.FeedColour(values);
+}
+
+// ---- catching up ---------------------------------------------------------------------------
+
+uint32_t KeyboardLightingEngine::CatchUp() {
+  const uint64_t now = m_clock.NowMs();
+  uint32_t ticks = 0;
+  uint32_t drawn = 0;
+  Frame frame;
+  {
+    std::lock_guard lock(m_stateLock);
+    if (!m_clockStarted || now < m_lastTickMs) {
+      m_clockStarted = true;  // the first catch-up only notes the time
+    } else {
+      ticks = static_cast<uint32_t>(std::min<uint64_t>(now - m_lastTickMs, kMaxCatchUpTicks));
+    }
+    m_lastTickMs = now;
+
+    const LightInfoRecord& settings = m_effects.Settings();
+    const int interval = KeyboardEffects::IntervalTicks(settings.SelectItem, settings.Speed);
+    std::unique_lock sequenceLock(m_sequenceLock, std::defer_lock);
+    if (KeyboardEffects::DrawsSequence(settings.SelectItem)) sequenceLock.lock();
+    for (uint32_t i = 0; i < ticks; ++i) {
+      if (++m_tickCounter < static_cast<uint32_t>(interval)) continue;
+      m_tickCounter = 0;
+      m_effects.DrawFrame(frame, now - (ticks - 1 - i));  // the tick's own time
+      ++drawn;
+    }
+    frame = m_effects.CurrentFrame();
+  }
+  {
+    std::lock_guard lock(m_listLock);
+    m_overlay.Advance(ticks, now);
+    m_overlay.Paint(frame);
+  }
+  {
+    std::lock_guard lock(m_frameLock);
+    m_published = frame;
+  }
+  m_framesDrawn.fetch_add(drawn, std::memory_order_relaxed);
+  return drawn;
+}
+
+Frame KeyboardLightingEngine::CurrentFrame() const {
+  std::lock_guard lock(m_frameLock);
+  return m_published;
+}
+
+// ---- the thread ----------------------------------------------------------------------------
+
+void KeyboardLightingEngine::Start(ILightingHost& host) {
+  std::lock_guard lock(m_threadLock);
+  if (m_thread.joinable()) return;
+  m_stop = false;
+  m_thread = std::thread([this, &host] { Run(host); });
+}
+
+void KeyboardLightingEngine::Stop() {
+  std::thread thread;
+  {
+    std::lock_guard lock(m_threadLock);
+    m_stop = true;
+    thread = std::move(m_thread);
+  }
+  m_wake.notify_all();
+  if (thread.joinable()) thread.join();
+}
+
+bool KeyboardLightingEngine::Running() const {
+  std::lock_guard lock(m_threadLock);
+  return m_thread.joinable();
+}
+
+void KeyboardLightingEngine::SetDemand(bool on) {
+  {
+    std::lock_guard lock(m_threadLock);
+    m_demand = on;
+  }
+  m_wake.notify_all();
+}
+
+void KeyboardLightingEngine::SetPublishPeriod(std::chrono::milliseconds period) {
+  {
+    std::lock_guard lock(m_threadLock);
+    m_period = std::max(period, std::chrono::milliseconds{1});
+  }
+  m_wake.notify_all();
+}
+
+bool KeyboardLightingEngine::ThreadCpuClock(clockid_t* clock) const {
+  std::lock_guard lock(m_threadLock);
+  if (!m_thread.joinable() || clock == nullptr) return false;
+  return pthread_getcpuclockid(const_cast<std::thread&>(m_thread).native_handle(), clock) == 0;
+}
+
+void KeyboardLightingEngine::Run(ILightingHost& host) {
+  std::unique_lock lock(m_threadLock);
+  while (!m_stop) {
+    if (!m_demand) {
+      // Nobody looks at the frames: sleep until demand or stop, with no time-out at all.
+      m_wake.wait(lock, [this] { return m_stop || m_demand; });
+    } else {
+      m_wake.wait_for(lock, m_period, [this] { return m_stop || !m_demand; });
+    }
+    m_wakeups.fetch_add(1, std::memory_order_relaxed);
+    if (m_stop) break;
+    if (!m_demand) continue;
+
+    lock.unlock();
+    if (!host.TransportOpen()) {
+      lock.lock();
+      m_wake.wait_for(lock, kClosedTransportPause, [this] { return m_stop; });
+      continue;
+    }
+    if (!host.TransportBusy()) CatchUp();  // a busy transport drops this pass; the next catches up
+    lock.lock();
+  }
+}
+
+}  // namespace lumvey::lighting
