@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_args.h"
+#include "cli/keyboard_commands.h"
 #include "cli/watch_command.h"
 #include "device_link/attach.h"
 #include "device_link/commands.h"
@@ -23,7 +24,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitCommandFailed = 1;
 constexpr int kExitUsage = 2;
 
-const char* kUsage =
+const char* kUsageHead =
     "usage: lumveyctl COMMAND [--device NAME | --path PATH] [options]\n"
     "\n"
     "  list                                  supported HID interfaces present\n"
@@ -42,6 +43,8 @@ const char* kUsage =
     "  power                                 6-byte power status\n"
     "  probe                                 link probe (receiver)\n"
     "  resume-light                          hand light control back to the device\n"
+    "\n";
+const char* kUsageTail =
     "\n"
     "  profile list|new|copy|delete|select N|rename NAME|reset|import FILE|export FILE\n"
     "          --device keyboard|mouse|MousePad|HD   the device's profiles in the data folder\n"
@@ -49,6 +52,8 @@ const char* kUsage =
     "NAME is keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad or headset.\n"
     "Numbers are decimal or 0x-hex; BYTES is hex (\"01 02 ff\" or \"0102ff\").\n"
     "LUMVEY_HID_ROOT names another device tree (the simulator's).\n";
+
+const std::string kUsage = std::string(kUsageHead) + cli::kDeviceObjectUsage + kUsageTail;
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "lumveyctl: %s\n", message.c_str());
@@ -241,11 +246,15 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "profile") {
     return RunProfileCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   }
+  // So do the commands that drive a device object (their flags take no value).
+  if (argc >= 2 && cli::IsDeviceObjectCommand(argv[1])) {
+    return cli::RunDeviceObjectCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  }
   std::string error;
   const auto args = cli::ParseArgs(argc, argv, error);
   if (!args) return Fail(kExitUsage, error + "\n" + kUsage);
   if (args->command.empty() || args->options.count("help") || args->command == "help") {
-    std::fputs(kUsage, args->command.empty() && !args->options.count("help") ? stderr : stdout);
+    std::fputs(kUsage.c_str(), args->command.empty() && !args->options.count("help") ? stderr : stdout);
     return args->command.empty() && !args->options.count("help") ? kExitUsage : kExitOk;
   }
   if (args->command == "list") return List();

@@ -105,26 +105,12 @@ bool COssiranKeyboardDevice::ReadIdentity() {
 }
 
 void COssiranKeyboardDevice::BuildMaps(std::span<const uint8_t> layout, std::span<const uint8_t> lightOrder, int slots) {
-  KeySlotMap keySlots, lightMap;
-  keySlots.fill(kNoSlot);
-  lightMap.fill(kNoSlot);
-  const auto& positions = KeyPositionTable();
-  for (int j = 0; j < kKeyPositionCount; ++j) {
-    for (int k = 0; k < slots; ++k) {
-      const KeyFunction slot{layout[k * 3], layout[k * 3 + 1], layout[k * 3 + 2]};
-      if (slot == positions[j]) {
-        keySlots[j] = static_cast<uint8_t>(k);
-        break;
-      }
-    }
-    // An LED index the frame cannot hold is no LED.
-    if (keySlots[j] != kNoSlot && lightOrder[keySlots[j]] < slots) lightMap[j] = lightOrder[keySlots[j]];
-  }
+  const KeyboardMaps maps = BuildKeyboardMaps(layout, lightOrder, slots);
   std::lock_guard lock(m_stateLock);
   m_layout.assign(layout.begin(), layout.end());
   m_lightOrder.assign(lightOrder.begin(), lightOrder.end());
-  m_keySlots = keySlots;
-  m_lightMap = lightMap;
+  m_keySlots = maps.keySlots;
+  m_lightMap = maps.lightMap;
 }
 
 int COssiranKeyboardDevice::ReadDevice() {
@@ -134,12 +120,16 @@ int COssiranKeyboardDevice::ReadDevice() {
   LoadProfile();
   const int profile = ReadSettingsBlock();
   RefreshPage();
+  StartLighting();
+  return profile;
+}
+
+void COssiranKeyboardDevice::StartLighting() {
   if (!m_lightingStarted) {
     m_engine.Start(*this);
     m_lightingStarted = true;
   }
   UpdateLightingDemand();
-  return profile;
 }
 
 int COssiranKeyboardDevice::ReadSettingsBlock() {

@@ -91,6 +91,11 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   void BuildPage() override;
 
   // ---- the keyboard's own operations ----
+  // The first half of ReadDevice: information block, layout table, light order, the maps.
+  // False when the keyboard is not open or refused a step (the maps keep what they had).
+  bool ReadIdentityAndLayout() { return ReadIdentity(); }
+  // Starts the lighting thread (ReadDevice does this); Shutdown stops it.
+  void StartLighting();
   void ResetEffectState();
   // Given a key slot and an event (1 pressed, 2 released), the reactive effect of the mode.
   void OnDeviceKeyEvent(int slot, int event);

@@ -59,4 +59,24 @@ std::vector<uint8_t> BuildKeyTableImage(std::span<const uint8_t> layout, std::sp
   return table;
 }
 
+KeyboardMaps BuildKeyboardMaps(std::span<const uint8_t> layout, std::span<const uint8_t> lightOrder, int slots) {
+  KeyboardMaps maps;
+  maps.keySlots.fill(kNoSlot);
+  maps.lightMap.fill(kNoSlot);
+  slots = std::clamp<int>(slots, 0, kKeyPositionCount);
+  const int withLayout = std::min<int>(slots, static_cast<int>(layout.size() / 3));
+  const auto& positions = KeyPositionTable();
+  for (int j = 0; j < kKeyPositionCount; ++j) {
+    for (int k = 0; k < withLayout; ++k) {
+      if (KeyFunction{layout[k * 3], layout[k * 3 + 1], layout[k * 3 + 2]} == positions[j]) {
+        maps.keySlots[j] = static_cast<uint8_t>(k);
+        break;
+      }
+    }
+    const uint8_t k = maps.keySlots[j];
+    if (k != kNoSlot && k < lightOrder.size() && lightOrder[k] < slots) maps.lightMap[j] = lightOrder[k];
+  }
+  return maps;
+}
+
 }  // namespace lumvey::devices

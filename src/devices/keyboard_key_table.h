@@ -28,4 +28,14 @@ std::vector<uint8_t> BuildKeyTableImage(std::span<const uint8_t> layout, std::sp
 
 bool IsMacroAssignment(uint8_t type);
 
+// Where each key position sits on a keyboard: its key slot (the first slot whose factory
+// function in the layout table equals the position's) and that slot's LED. The layout holds
+// 3 bytes and the light order 1 byte per slot; an LED index at or past the slot count, or a
+// table shorter than `slots`, gives no LED / no slot (the tables come from the device).
+struct KeyboardMaps {
+  KeySlotMap keySlots;
+  KeySlotMap lightMap;
+};
+KeyboardMaps BuildKeyboardMaps(std::span<const uint8_t> layout, std::span<const uint8_t> lightOrder, int slots);
+
 }  // namespace lumvey::devices

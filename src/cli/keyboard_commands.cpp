@@ -1,0 +1,514 @@
+#include "cli/keyboard_commands.h"
+
+#include <json/json.h>
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "cli/cli_args.h"
+#include "device_link/attach.h"
+#include "device_link/interface_match.h"
+#include "devices/keyboard_device.h"
+#include "devices/macro_image.h"
+#include "platform/files/data_folders.h"
+#include "platform/text/utf8.h"
+#include "profiles/profile_list.h"
+
+namespace lumvey::cli {
+
+const char* const kDeviceObjectUsage =
+    "  show --device keyboard [--json]       read the keyboard as the program does and print its state\n"
+    "  apply --device keyboard               write the selected profile: macros, key table, settings\n"
+    "  listen --device keyboard [--json] [--count N]\n"
+    "                                        print every notification and what the keyboard made of it\n"
+    "  stream --device keyboard [--mode N] [--colour R,G,B] [--seconds S]\n"
+    "                                        run the light preview and push frames every 5 ms\n";
+
+namespace {
+
+using namespace std::chrono_literals;
+using devices::COssiranKeyboardDevice;
+using devices::KeyboardNotification;
+
+constexpr int kOk = 0, kFailed = 1, kUsage = 2;
+
+struct Options {
+  std::string device;
+  bool json = false;
+  std::optional<long> count, mode, seconds;
+  std::optional<std::array<int32_t, 3>> colour;
+};
+
+bool IsFlag(const std::string& name) { return name == "json"; }
+
+std::optional<Options> Parse(const std::string& command, const std::vector<std::string>& args, std::ostream& err) {
+  std::map<std::string, std::string> values;
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      err << "lumveyctl: unexpected argument '" << a << "'\n";
+      return std::nullopt;
+    }
+    std::string name = a.substr(2), value;
+    const auto eq = name.find('=');
+    if (eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    } else if (!IsFlag(name)) {
+      if (i + 1 >= args.size()) {
+        err << "lumveyctl: option --" << name << " needs a value\n";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    values[name] = value;
+  }
+  const std::map<std::string, std::vector<std::string>> allowed = {
+      {"show", {"device", "json"}},
+      {"apply", {"device"}},
+      {"listen", {"device", "json", "count"}},
+      {"stream", {"device", "mode", "colour", "seconds"}}};
+  for (const auto& [name, value] : values) {
+    const auto& ok = allowed.at(command);
+    if (std::find(ok.begin(), ok.end(), name) == ok.end()) {
+      err << "lumveyctl: " << command << " has no option --" << name << "\n";
+      return std::nullopt;
+    }
+  }
+  if (!values.count("device")) {
+    err << "lumveyctl: " << command << " needs --device keyboard\n";
+    return std::nullopt;
+  }
+  o.device = values["device"];
+  o.json = values.count("json") > 0;
+  auto number = [&](const char* name, long min, long max, std::optional<long>& into) {
+    if (!values.count(name)) return true;
+    into = ParseNumber(values[name], min, max);
+    if (!into) err << "lumveyctl: --" << name << " must be a number from " << min << " to " << max << "\n";
+    return into.has_value();
+  };
+  if (!number("count", 1, 1000000, o.count) || !number("mode", 0, 255, o.mode) ||
+      !number("seconds", 1, 86400, o.seconds)) {
+    return std::nullopt;
+  }
+  if (values.count("colour")) {
+    std::array<int32_t, 3> rgb{};
+    std::stringstream in(values["colour"]);
+    std::string part;
+    size_t n = 0;
+    while (std::getline(in, part, ',')) {
+      const auto v = ParseNumber(part, 0, 255);
+      if (!v || n >= 3) {
+        n = 4;
+        break;
+      }
+      rgb[n++] = static_cast<int32_t>(*v);
+    }
+    if (n != 3) {
+      err << "lumveyctl: --colour must be R,G,B with each from 0 to 255\n";
+      return std::nullopt;
+    }
+    o.colour = rgb;
+  }
+  return o;
+}
+
+// The keyboard's interfaces present: the command interface (cable first, else the receiver)
+// and the event interfaces of both links.
+struct KeyboardPaths {
+  std::wstring command;
+  bool onReceiver = false;
+  std::wstring cableEvents, receiverEvents;
+};
+
+std::optional<KeyboardPaths> FindKeyboard(bool receiverOnly) {
+  KeyboardPaths p;
+  std::wstring cableCommand, receiverCommand;
+  for (const auto& m : link::ListSupportedInterfaces()) {
+    const auto& row = link::SupportedDevices()[m.row];
+    const bool cable = row.deviceType == link::kTypeKeyboard;
+    const bool receiver = row.deviceType == link::kTypeKeyboardReceiver;
+    if (!cable && !receiver) continue;
+    if (row.role == link::kRoleCommand) (cable ? cableCommand : receiverCommand) = m.path;
+    if (row.role == link::kRoleEvent) (cable ? p.cableEvents : p.receiverEvents) = m.path;
+  }
+  if (!receiverOnly && !cableCommand.empty()) {
+    p.command = cableCommand;
+  } else if (!receiverCommand.empty()) {
+    p.command = receiverCommand;
+    p.onReceiver = true;
+  } else {
+    return std::nullopt;
+  }
+  return p;
+}
+
+// What the commands show instead of a window: the preview is "on screen" while streaming, and
+// a resync the keyboard asks for is run by the command's own loop.
+class CommandPage final : public devices::IDevicePage {
+ public:
+  bool preview = false;
+  bool PreviewShown() const override { return preview; }
+  void ScheduleResync(std::chrono::milliseconds delay) override {
+    std::lock_guard lock(mutex);
+    resyncAt = std::chrono::steady_clock::now() + delay;
+    wake.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::optional<std::chrono::steady_clock::time_point> resyncAt;
+};
+
+std::wstring SelectedProfileId() {
+  CProfileList list;
+  list.SetDeviceType(link::kTypeKeyboard);
+  list.SetPaths(files::DeviceDataFolder(L"keyboard"), files::DefaultDataFolder() + L"keyboard.Json");
+  list.InitProfileList();
+  return list.GetCurrentProfileId();
+}
+
+std::string Hex(const uint8_t* data, size_t n) { return ToHex(data, n); }
+
+std::string ResultText(int r) {
+  switch (r) {
+    case 1: return "ok";
+    case 0: return "no answer";
+    case -1: return "write failed";
+    case -101: return "the peripheral behind the receiver does not answer";
+    case -102: return "the device refused (status 0xFF)";
+    case -103: return "the device refused (status 0xFE)";
+    case -201: return "invalid profile number";
+    default: return "result " + std::to_string(r);
+  }
+}
+
+// Opens the keyboard for a command; prints why not.
+bool Open(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, std::ostream& err, int& status) {
+  status = kFailed;
+  const bool receiverOnly = o.device == "keyboard-receiver";
+  if (o.device != "keyboard" && !receiverOnly) {
+    static const char* other[] = {"mouse", "mouse-receiver", "mousepad", "MousePad", "headset", "HD"};
+    for (const char* name : other) {
+      if (o.device == name) {
+        err << "lumveyctl: the " << o.device << " is not supported by this command yet\n";
+        return false;
+      }
+    }
+    err << "lumveyctl: unknown device '" << o.device << "' (keyboard or keyboard-receiver)\n";
+    status = kUsage;
+    return false;
+  }
+  const auto found = FindKeyboard(receiverOnly);
+  if (!found) {
+    err << "lumveyctl: no keyboard is connected (try 'lumveyctl list')\n";
+    return false;
+  }
+  paths = *found;
+  const uint16_t type = paths.onReceiver ? link::kTypeKeyboardReceiver : link::kTypeKeyboard;
+  if (!link::AttachCommandInterface(kb.Transport(), type, paths.command.c_str())) {
+    err << "lumveyctl: cannot open " << text::ToUtf8(paths.command) << " (is it present, and may you use it?)\n";
+    return false;
+  }
+  kb.SetOnReceiver(paths.onReceiver);
+  kb.SetProfileId(SelectedProfileId());
+  return true;
+}
+
+Json::Value LightJson(const LightInfoRecord& l) {
+  Json::Value v;
+  v["SelectItem"] = l.SelectItem;
+  v["Light"] = l.Light;
+  v["Speed"] = l.Speed;
+  v["Fx"] = l.Fx;
+  v["MultiColor"] = l.MultiColor;
+  v["Red"] = l.Red;
+  v["Green"] = l.Green;
+  v["Blue"] = l.Blue;
+  v["ZZCCLedMode"] = l.ZZCCLedMode;
+  v["CustomGroup"] = l.CustomGroup;
+  return v;
+}
+
+std::string OneLine(const Json::Value& v) {
+  Json::StreamWriterBuilder b;
+  b["indentation"] = "";
+  return Json::writeString(b, v);
+}
+
+std::string MapLine(const devices::KeySlotMap& map) {
+  std::string s;
+  for (size_t i = 0; i < map.size(); ++i) s += (i ? " " : "") + std::to_string(map[i]);
+  return s;
+}
+
+int Show(const Options& o, std::ostream& out, std::ostream& err) {
+  COssiranKeyboardDevice kb;
+  KeyboardPaths paths;
+  int status;
+  if (!Open(kb, o, paths, err, status)) return status;
+  if (!kb.ReadIdentityAndLayout()) {
+    err << "lumveyctl: the keyboard did not give its information block and layout\n";
+    return kFailed;
+  }
+  kb.LoadNameLists();
+  kb.LoadProfile();
+  const int profile = kb.ResyncDevice();
+  const auto info = kb.DeviceInfo();
+  const auto light = kb.GetLightSettings();
+  const auto system = kb.System();
+  if (o.json) {
+    Json::Value v;
+    v["info"] = Hex(info.data(), info.size());
+    v["keyCount"] = kb.KeyCount();
+    v["activeProfile"] = profile;
+    v["profile"] = text::ToUtf8(kb.ProfileId());
+    v["light"] = LightJson(light);
+    v["system"]["WFlag"] = system.WFlag;
+    v["system"]["Key6Flag"] = system.Key6Flag;
+    v["system"]["WinFlag"] = system.WinFlag;
+    for (uint8_t s : kb.KeySlots()) v["keySlots"].append(s);
+    for (uint8_t m : kb.LightMap()) v["lightMap"].append(m);
+    out << OneLine(v) << "\n";
+    return kOk;
+  }
+  const auto& names = kb.LightModes().names;
+  const std::string modeName = light.SelectItem < names.size() ? text::ToUtf8(names[light.SelectItem]) : "?";
+  out << "info:           " << Hex(info.data(), info.size()) << "\n"
+      << "keys:           " << kb.KeyCount() << (paths.onReceiver ? " (through the receiver)" : " (by cable)") << "\n"
+      << "active profile: " << profile << " on the keyboard; profile file " << text::ToUtf8(kb.ProfileId()) << "\n"
+      << "light:          mode " << int(light.SelectItem) << " (" << modeName << ") brightness " << int(light.Light)
+      << " speed " << int(light.Speed) << " direction " << int(light.Fx) << " multicolour " << int(light.MultiColor)
+      << " colour " << int(light.Red) << "," << int(light.Green) << "," << int(light.Blue) << " second mode "
+      << int(light.ZZCCLedMode) << " custom group " << int(light.CustomGroup) << "\n"
+      << "system:         WFlag " << system.WFlag << " Key6Flag " << system.Key6Flag << " WinFlag " << system.WinFlag
+      << "\n"
+      << "key slots:      " << MapLine(kb.KeySlots()) << "\n"
+      << "light map:      " << MapLine(kb.LightMap()) << "\n";
+  return kOk;
+}
+
+std::string StepLine(const char* what, const devices::TransferResults& r) {
+  return std::string(what) + ": begin " + ResultText(r.begin) + ", write " + ResultText(r.transfer) + ", end " +
+         ResultText(r.end);
+}
+
+int Apply(const Options& o, std::ostream& out, std::ostream& err) {
+  COssiranKeyboardDevice kb;
+  KeyboardPaths paths;
+  int status;
+  if (!Open(kb, o, paths, err, status)) return status;
+  if (!kb.ReadIdentityAndLayout()) {
+    err << "lumveyctl: the keyboard did not give its information block and layout\n";
+    return kFailed;
+  }
+  kb.LoadNameLists();
+  kb.LoadProfile();
+  out << "profile: " << text::ToUtf8(kb.ProfileId()) << "\n";
+  bool ok = true;
+  const auto used = kb.CollectUsedMacros();
+  const int macros = kb.WriteMacros(used);
+  if (macros > 0) {
+    const size_t capacity = size_t{kb.DeviceInfo()[6]} * devices::kMacroMemoryUnit;
+    err << "lumveyctl: the macros need " << macros << " bytes but the keyboard holds " << capacity << ": "
+        << devices::EventsTooMany(static_cast<size_t>(macros), capacity)
+        << " events too many; neither macros nor key table were written\n";
+    return kFailed;
+  }
+  if (macros < 0) {
+    err << "lumveyctl: the macro image could not be built\n";
+    ok = false;
+  } else if (used.empty()) {
+    out << "macros: none used\n";
+  } else {
+    out << StepLine("macros", kb.LastWrite()) << " (" << used.size() << " macros)\n";
+    ok &= kb.LastWrite().transfer == 1;
+  }
+  if (kb.WriteCurrentKeyTable() == 1) {
+    out << StepLine("key table", kb.LastWrite()) << "\n";
+    ok &= kb.LastWrite().transfer == 1;
+  } else {
+    err << "lumveyctl: the key table was not written (no layout)\n";
+    ok = false;
+  }
+  if (!kb.CommitProfile()) {
+    err << "lumveyctl: the profile file could not be saved\n";
+    ok = false;
+  }
+  kb.WriteSettings(0, 0);
+  out << StepLine("settings", kb.LastWrite()) << "\n";
+  ok &= kb.LastWrite().transfer == 1;
+  return ok ? kOk : kFailed;
+}
+
+volatile sig_atomic_t g_interrupted = 0;
+void OnSignal(int) { g_interrupted = 1; }
+
+void CatchSignals() {
+  g_interrupted = 0;
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+std::string Describe(const KeyboardNotification& n, bool json) {
+  const char* link = n.link == devices::NotificationLink::kCable ? "cable" : "receiver";
+  if (json) {
+    Json::Value v;
+    v["value"] = n.value;
+    v["kind"] = devices::NotificationKindName(n.kind);
+    v["link"] = link;
+    if (n.activeProfile >= 0) v["activeProfile"] = n.activeProfile;
+    if (n.settingsByte17 >= 0) v["settingsByte17"] = n.settingsByte17;
+    if (n.kind == KeyboardNotification::kKeyPressed || n.kind == KeyboardNotification::kKeyReleased) {
+      v["event"] = n.kind == KeyboardNotification::kKeyPressed ? "pressed" : "released";
+      v["keyPosition"] = n.keyPosition;
+    }
+    return OneLine(v);
+  }
+  char value[8];
+  std::snprintf(value, sizeof value, "0x%04x", n.value);
+  std::string s = std::string(value) + " " + link + " " + devices::NotificationKindName(n.kind);
+  if (n.activeProfile >= 0) s += " profile " + std::to_string(n.activeProfile);
+  if (n.settingsByte17 >= 0) s += " byte17 " + std::to_string(n.settingsByte17);
+  if (n.kind == KeyboardNotification::kKeyPressed || n.kind == KeyboardNotification::kKeyReleased) {
+    s += n.keyPosition >= 0 ? " key position " + std::to_string(n.keyPosition) : " (no key at that slot)";
+  }
+  return s;
+}
+
+int Listen(const Options& o, std::ostream& out, std::ostream& err) {
+  COssiranKeyboardDevice kb;
+  CommandPage page;
+  KeyboardPaths paths;
+  int status;
+  if (!Open(kb, o, paths, err, status)) return status;
+  kb.AttachPage(&page);
+  kb.ReadIdentityAndLayout();
+  kb.LoadNameLists();
+  kb.LoadProfile();
+  std::deque<KeyboardNotification> queue;
+  kb.SetNotificationObserver([&](const KeyboardNotification& n) {
+    std::lock_guard lock(page.mutex);
+    queue.push_back(n);
+    page.wake.notify_all();
+  });
+  bool listening = false;
+  if (!paths.cableEvents.empty()) listening |= kb.StartListener(devices::NotificationLink::kCable, paths.cableEvents);
+  if (!paths.receiverEvents.empty()) {
+    listening |= kb.StartListener(devices::NotificationLink::kReceiver, paths.receiverEvents);
+  }
+  if (!listening) {
+    err << "lumveyctl: the keyboard's notification interface cannot be opened\n";
+    return kFailed;
+  }
+  CatchSignals();
+  out << "listening" << std::endl;
+  long printed = 0;
+  while (!g_interrupted && (!o.count || printed < *o.count)) {
+    std::unique_lock lock(page.mutex);
+    page.wake.wait_for(lock, 100ms, [&] { return !queue.empty() || page.resyncAt.has_value(); });
+    while (!queue.empty() && (!o.count || printed < *o.count)) {
+      const auto n = queue.front();
+      queue.pop_front();
+      lock.unlock();
+      out << Describe(n, o.json) << std::endl;
+      ++printed;
+      lock.lock();
+    }
+    if (page.resyncAt && std::chrono::steady_clock::now() >= *page.resyncAt) {
+      page.resyncAt.reset();
+      lock.unlock();
+      const int profile = kb.ResyncDevice();
+      if (!o.json) out << "resync: active profile " << profile << std::endl;
+    }
+  }
+  kb.Shutdown();
+  return kOk;
+}
+
+int Stream(const Options& o, std::ostream& out, std::ostream& err) {
+  COssiranKeyboardDevice kb;
+  CommandPage page;
+  page.preview = true;
+  KeyboardPaths paths;
+  int status;
+  if (!Open(kb, o, paths, err, status)) return status;
+  kb.AttachPage(&page);
+  if (!kb.ReadIdentityAndLayout()) {
+    err << "lumveyctl: the keyboard did not give its information block and layout\n";
+    return kFailed;
+  }
+  kb.LoadNameLists();
+  kb.LoadProfile();
+  auto light = kb.GetLightSettings();
+  if (o.mode) light.SelectItem = static_cast<uint8_t>(*o.mode);
+  kb.SetLightSettings(light);
+  if (o.colour) {
+    const int32_t fed[6] = {(*o.colour)[0], (*o.colour)[1], (*o.colour)[2], 0, 0, 0};
+    kb.FeedColour(fed);
+  }
+  kb.StartLighting();
+  out << "mode " << int(light.SelectItem)
+      << (kb.StreamsFrames() ? ": frames go to the keyboard"
+                             : (paths.onReceiver ? ": through the receiver frames only drive the preview"
+                                                 : ": the keyboard renders this mode itself; frames only drive the preview"))
+      << std::endl;
+  CatchSignals();
+  const auto period = 5ms;
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::seconds(o.seconds.value_or(5));
+  auto next = start + period, report = start + 1s;
+  uint64_t drawn = kb.Lighting().FramesDrawn(), sent = 0, dropped = 0;
+  while (!g_interrupted && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_until(next);
+    next += period;
+    kb.PushLightFrame();
+    if (std::chrono::steady_clock::now() >= report) {
+      report += 1s;
+      const uint64_t d = kb.Lighting().FramesDrawn(), s = kb.FramesSent(), x = kb.FramesDropped();
+      out << "drawn " << d - drawn << "/s, sent " << s - sent << "/s, dropped " << x - dropped << "/s" << std::endl;
+      drawn = d;
+      sent = s;
+      dropped = x;
+    }
+  }
+  kb.Shutdown();
+  if (kb.FramesFailed() > 0) {
+    err << "lumveyctl: " << kb.FramesFailed() << " frames were not accepted by the keyboard\n";
+    return kFailed;
+  }
+  return kOk;
+}
+
+}  // namespace
+
+bool IsDeviceObjectCommand(const std::string& word) {
+  return word == "show" || word == "apply" || word == "listen" || word == "stream";
+}
+
+int RunDeviceObjectCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out,
+                           std::ostream& err) {
+  for (const auto& a : args) {
+    if (a == "--help" || a == "-h") {
+      out << "usage: lumveyctl\n" << kDeviceObjectUsage;
+      return kOk;
+    }
+  }
+  const auto o = Parse(command, args, err);
+  if (!o) return kUsage;
+  if (command == "show") return Show(*o, out, err);
+  if (command == "apply") return Apply(*o, out, err);
+  if (command == "listen") return Listen(*o, out, err);
+  return Stream(*o, out, err);
+}
+
+}  // namespace lumvey::cli
