@@ -12,7 +12,9 @@
 
 #include "device_link/attach.h"
 #include "device_link/interface_match.h"
+#include "device_link/commands.h"
 #include "devices/keyboard_device.h"
+#include "profiles/profile_list.h"
 #include "platform/text/utf8.h"
 #include "tests/device_link/sim_fixture.h"
 
