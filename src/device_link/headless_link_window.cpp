@@ -8,19 +8,6 @@
 
 namespace lumvey::link {
 
-std::string FormatLinkEvent(const LinkEvent& e) {
-  const std::string slot = std::to_string(e.slot);
-  switch (e.kind) {
-    case LinkEvent::kArrived:
-    case LinkEvent::kRemoved:
-      return std::string(e.kind == LinkEvent::kArrived ? "arrived " : "removed ") + slot + " " +
-             DeviceTypeName(e.deviceType) + " " + RoleName(e.role) + " " + text::ToUtf8(e.path);
-    case LinkEvent::kSwitched:
-      return "switched " + slot + (e.toCable ? " cable" : " receiver");
-  }
-  return {};
-}
-
 HeadlessDevicePage::HeadlessDevicePage(size_t model)
     : m_model(model), m_wireless(model < kDeviceModelCount && DeviceModels()[model].wireless) {}
 
@@ -34,6 +21,8 @@ HeadlessLinkWindow::HeadlessLinkWindow(Listener listener) : m_listener(std::move
   m_window = msg::CreateWindow(
       [this](msg::Hwnd, msg::MessageId m, msg::WParam w, msg::LParam l) { return Proc(m, w, l); });
   m_detector = std::make_unique<CDeviceDetector>(m_slots, m_stop, m_window);
+  IDevicePages& pages = *this;
+  m_arrivals = std::make_unique<DeviceArrivals>(m_slots, pages, m_window);
 }
 
 HeadlessLinkWindow::~HeadlessLinkWindow() {
@@ -49,9 +38,9 @@ HeadlessDevicePage* HeadlessLinkWindow::Page(size_t model) {
 msg::LResult HeadlessLinkWindow::Proc(msg::MessageId message, msg::WParam wParam, msg::LParam lParam) {
   if (beforeHandling) beforeHandling(message, wParam);
   if (message == msg::kDeviceArrivedMessage) {
-    if (wParam < DeviceSlots::size()) OnArrived(wParam);  // an index beyond the list is ignored
+    m_arrivals->OnArrived(wParam);
   } else if (message == msg::kDeviceRemovedMessage) {
-    if (wParam < DeviceSlots::size()) OnRemoved(wParam);
+    m_arrivals->OnRemoved(wParam);
   } else if (message == msg::kReceiverLinkMessage) {
     m_linkMessages.emplace_back(wParam, static_cast<int>(lParam));
   } else if (message == msg::AppMessages().softwareId) {
@@ -60,56 +49,26 @@ msg::LResult HeadlessLinkWindow::Proc(msg::MessageId message, msg::WParam wParam
   return 0;
 }
 
-void HeadlessLinkWindow::Report(LinkEvent event) {
+void HeadlessLinkWindow::OnLinkEvent(const LinkEvent& event) {
   if (m_listener) m_listener(event);
 }
 
-void HeadlessLinkWindow::ReportSwitch(size_t slot, LinkChange change) {
-  if (change != LinkChange::kSwitchedToCable && change != LinkChange::kSwitchedToReceiver) return;
-  const DeviceSlot row = SupportedDevices()[slot];
-  const bool toCable = change == LinkChange::kSwitchedToCable;
-  // The slot that now carries the commands: the cable row, or its receiver partner.
-  const size_t cableSlot = IsSwitchingCableType(row.deviceType) ? slot : row.partnerSlot;
-  const size_t used = toCable ? cableSlot : SupportedDevices()[cableSlot].partnerSlot;
-  LinkEvent e;
-  e.kind = LinkEvent::kSwitched;
-  e.slot = used;
-  e.deviceType = SupportedDevices()[used].deviceType;
-  e.role = kRoleCommand;
-  e.toCable = toCable;
-  Report(e);
+ILinkedDevice* HeadlessLinkWindow::PageForModel(size_t model) {
+  auto& page = m_pages[model];
+  if (!page) page = std::make_unique<HeadlessDevicePage>(model);
+  return page.get();
 }
 
-void HeadlessLinkWindow::OnArrived(size_t slot) {
-  const DeviceSlot row = m_slots.Get(slot);
-  m_paths[slot] = row.path;
-  Report({LinkEvent::kArrived, slot, row.deviceType, row.role, row.path, false});
-  if (row.role != kRoleCommand) return;
-  const auto model = FindModelForSlot(row);
-  if (!model) return;
-  auto& page = m_pages[*model];
-  if (!page) page = std::make_unique<HeadlessDevicePage>(*model);
-  const LinkChange change = AttachOnArrival(m_slots, slot, *page, m_window);
-  m_changes.push_back(change);
-  if (page->Transport().IsOpen()) page->visible = true;
-  if (const auto timer = TimerAfterSwitch(change)) page->selectorTimers[timer->id] = timer->period;
-  ReportSwitch(slot, change);
-}
-
-void HeadlessLinkWindow::OnRemoved(size_t slot) {
-  const DeviceSlot row = m_slots.Get(slot);
-  Report({LinkEvent::kRemoved, slot, row.deviceType, row.role, m_paths[slot], false});
-  m_paths[slot].clear();
-  if (row.role != kRoleCommand) return;
-  const auto model = FindModelForSlot(row);
-  HeadlessDevicePage* page = model ? Page(*model) : nullptr;
-  if (page == nullptr) return;
-  const LinkChange change = DetachOnRemoval(m_slots, slot, *page, m_window);
+void HeadlessLinkWindow::OnLinkChanged(size_t model, ILinkedDevice& device, LinkChange change) {
+  auto& page = static_cast<HeadlessDevicePage&>(device);
   m_changes.push_back(change);
   // The page stays; its selector option is hidden until the device comes back.
-  if (change == LinkChange::kDetached || change == LinkChange::kSwitchFailed) page->visible = false;
-  if (const auto timer = TimerAfterSwitch(change)) page->selectorTimers[timer->id] = timer->period;
-  ReportSwitch(slot, change);
+  if (change == LinkChange::kDetached || change == LinkChange::kSwitchFailed) {
+    page.visible = false;
+  } else if (page.Transport().IsOpen()) {
+    page.visible = true;
+  }
+  if (const auto timer = TimerAfterSwitch(change)) page.selectorTimers[timer->id] = timer->period;
 }
 
 }  // namespace lumvey::link

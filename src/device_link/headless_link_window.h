@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "device_link/command_transport.h"
+#include "device_link/device_arrivals.h"
 #include "device_link/device_detector.h"
 #include "device_link/device_slots.h"
 #include "device_link/link_switch.h"
@@ -23,19 +24,6 @@
 #include "platform/messages/message_types.h"
 
 namespace lumvey::link {
-
-struct LinkEvent {
-  enum Kind { kArrived, kRemoved, kSwitched };
-  Kind kind = kArrived;
-  size_t slot = 0;         // for a switch: the slot whose interface now carries the commands
-  uint16_t deviceType = 0;
-  uint16_t role = 0;
-  std::wstring path;       // for a removal: the path the slot had
-  bool toCable = false;    // for a switch
-};
-
-// "arrived 0 keyboard command PATH", "removed ...", "switched 4 cable".
-std::string FormatLinkEvent(const LinkEvent& event);
 
 // One device page, as a plain record.
 class HeadlessDevicePage : public ILinkedDevice {
@@ -62,7 +50,7 @@ class HeadlessDevicePage : public ILinkedDevice {
   CCommandTransport m_transport;
 };
 
-class HeadlessLinkWindow {
+class HeadlessLinkWindow : private IDevicePages {
  public:
   using Listener = std::function<void(const LinkEvent&)>;
 
@@ -96,10 +84,10 @@ class HeadlessLinkWindow {
 
  private:
   msg::LResult Proc(msg::MessageId message, msg::WParam wParam, msg::LParam lParam);
-  void OnArrived(size_t slot);
-  void OnRemoved(size_t slot);
-  void Report(LinkEvent event);
-  void ReportSwitch(size_t slot, LinkChange change);
+  // IDevicePages
+  ILinkedDevice* PageForModel(size_t model) override;
+  void OnLinkEvent(const LinkEvent& event) override;
+  void OnLinkChanged(size_t model, ILinkedDevice& page, LinkChange change) override;
 
   Listener m_listener;
   DeviceSlots m_slots;
@@ -107,7 +95,7 @@ class HeadlessLinkWindow {
   msg::Hwnd m_window;
   std::unique_ptr<CDeviceDetector> m_detector;
   std::map<size_t, std::unique_ptr<HeadlessDevicePage>> m_pages;
-  std::wstring m_paths[kSupportedDeviceCount];  // the path each slot arrived with
+  std::unique_ptr<DeviceArrivals> m_arrivals;
   int m_instanceMessages = 0;
   std::vector<std::pair<size_t, int>> m_linkMessages;
   std::vector<LinkChange> m_changes;
