@@ -16,11 +16,13 @@ constexpr uint8_t kKindSpectrum = 5;
 
 constexpr int kWaveSpacing = 12;  // wheel entries (or curve steps) between neighbouring LEDs
 
+// A step's direction byte set means backwards, for every kind; the base effects step forward
+// when Fx is set.
 LightInfoRecord SettingsOf(const CustomLightStep& step) {
   LightInfoRecord s{};
   s.Light = step.LEDBrightness;
   s.Speed = step.LEDSpeed;
-  s.Fx = step.LEDDirection;
+  s.Fx = step.LEDDirection == 0 ? 1 : 0;
   s.MultiColor = step.LEDMultiColor;
   s.Red = step.red;
   s.Green = step.green;

@@ -86,6 +86,7 @@ void KeyboardLightingEngine::FeedColour(std::span<const int32_t> values) {
 // ---- catching up ---------------------------------------------------------------------------
 
 uint32_t KeyboardLightingEngine::CatchUp() {
+  std::lock_guard catchUp(m_catchUpLock);
   const uint64_t now = m_clock.NowMs();
   uint32_t ticks = 0;
   uint32_t drawn = 0;
@@ -124,6 +125,11 @@ uint32_t KeyboardLightingEngine::CatchUp() {
   return drawn;
 }
 
+Frame KeyboardLightingEngine::TakeFrame() {
+  CatchUp();
+  return CurrentFrame();
+}
+
 Frame KeyboardLightingEngine::CurrentFrame() const {
   std::lock_guard lock(m_frameLock);
   return m_published;
@@ -154,6 +160,11 @@ bool KeyboardLightingEngine::Running() const {
   return m_thread.joinable();
 }
 
+bool KeyboardLightingEngine::WaitingForDemand() const {
+  std::lock_guard lock(m_threadLock);
+  return m_waitingForDemand;
+}
+
 void KeyboardLightingEngine::SetDemand(bool on) {
   {
     std::lock_guard lock(m_threadLock);
@@ -177,13 +188,23 @@ bool KeyboardLightingEngine::ThreadCpuClock(clockid_t* clock) const {
 }
 
 void KeyboardLightingEngine::Run(ILightingHost& host) {
+  using Clock = std::chrono::steady_clock;
   std::unique_lock lock(m_threadLock);
+  // Wake-ups keep a fixed beat (deadline after deadline), so a consumer on its own 5 ms timer
+  // finds a fresh frame each time instead of drifting by the time each pass takes.
+  Clock::time_point deadline = Clock::now();
   while (!m_stop) {
     if (!m_demand) {
       // Nobody looks at the frames: sleep until demand or stop, with no time-out at all.
+      m_waitingForDemand = true;
       m_wake.wait(lock, [this] { return m_stop || m_demand; });
+      m_waitingForDemand = false;
+      deadline = Clock::now();
     } else {
-      m_wake.wait_for(lock, m_period, [this] { return m_stop || !m_demand; });
+      deadline += m_period;
+      const auto now = Clock::now();
+      if (deadline < now) deadline = now + m_period;  // fell behind: no burst to catch up
+      m_wake.wait_until(lock, deadline, [this] { return m_stop || !m_demand; });
     }
     m_wakeups.fetch_add(1, std::memory_order_relaxed);
     if (m_stop) break;

@@ -86,6 +86,9 @@ class KeyboardLightingEngine {
   // it. Returns the frames drawn. Called by the thread; tests call it with a manual clock.
   uint32_t CatchUp();
   Frame CurrentFrame() const;  // the last published frame
+  // CatchUp() on the caller's thread, then the frame: for a consumer with a timer of its own
+  // (the frame sender), which then needs no demand and so no wake-ups of the lighting thread.
+  Frame TakeFrame();
   uint64_t FramesDrawn() const { return m_framesDrawn.load(std::memory_order_relaxed); }
   uint64_t Wakeups() const { return m_wakeups.load(std::memory_order_relaxed); }
 
@@ -95,6 +98,8 @@ class KeyboardLightingEngine {
   void Start(ILightingHost& host);
   void Stop();
   bool Running() const;
+  // True while the thread waits for demand (or stop) with no time-out.
+  bool WaitingForDemand() const;
   void SetDemand(bool on);
   void SetPublishPeriod(std::chrono::milliseconds period);
   // The thread's CPU clock (for the benchmark); false while no thread runs.
@@ -105,7 +110,9 @@ class KeyboardLightingEngine {
 
   const IClock& m_clock;
 
-  // Lock rules. Four locks, each held briefly:
+  // Lock rules. m_catchUpLock serialises whole catch-ups (the thread's and TakeFrame's), so
+  // ticks, the per-key list's passes and the published frames stay in time order; it is taken
+  // first and held across the locks below. Then four locks, each held briefly:
   //  - m_stateLock: m_effects, m_tickCounter, m_lastTickMs, m_clockStarted, m_primed. Taken by the
   //    thread's catch-up, settings, key events and audio/colour feeds.
   //  - m_sequenceLock: m_sequence. Taken by LoadSequence and, inside the state lock, by a
@@ -115,6 +122,7 @@ class KeyboardLightingEngine {
   //  - m_frameLock: m_published. Taken alone, to publish and to copy the frame.
   //  The thread's own control (m_stop, m_demand, m_period) is under m_threadLock, which is never
   //  held while any of the above is taken.
+  std::mutex m_catchUpLock;
   mutable std::mutex m_stateLock;
   KeyboardEffects m_effects;
   uint32_t m_tickCounter = 0;
@@ -138,6 +146,7 @@ class KeyboardLightingEngine {
   std::condition_variable m_wake;
   bool m_stop = false;
   bool m_demand = false;
+  bool m_waitingForDemand = false;
   std::chrono::milliseconds m_period = kDefaultPublishPeriod;
   std::thread m_thread;
 };
