@@ -142,10 +142,17 @@ void KeyboardEffects::FadeAll(int mode) {
   for (auto& level : m_fade.levels) level = FadeKeyLevel(level, mode);
 }
 
-void KeyboardEffects::PaintByIntensity() {
+void KeyboardEffects::PaintByIntensity(bool wheelOnly) {
   const uint8_t brightness = Brightness();
-  for (size_t i = 0; i < kFrameSize; ++i)
-    m_frame[i] = WithAlpha(KeyColour(static_cast<uint8_t>(i)), Scale(m_fade.levels[i], brightness));
+  // Two plain loops rather than a colour choice inside one: GCC 12 at -O2 vectorises the
+  // combined loop wrongly (every entry came out 0, 0, 0, 0).
+  if (wheelOnly || MultiColour()) {
+    for (size_t i = 0; i < kFrameSize; ++i)
+      m_frame[i] = WithAlpha(Wheel(m_colourIndex[i]), Scale(m_fade.levels[i], brightness));
+  } else {
+    const Rgb colour = UserColour();
+    for (size_t i = 0; i < kFrameSize; ++i) m_frame[i] = WithAlpha(colour, Scale(m_fade.levels[i], brightness));
+  }
 }
 
 uint8_t KeyboardEffects::RandomWheelIndex() { return static_cast<uint8_t>(m_random() % kWheelSize); }
@@ -332,7 +339,8 @@ void KeyboardEffects::DrawPressedKeys() {
   PaintByIntensity();
 }
 
-// Mode 10: six random keys flare in a random wheel colour each frame; all fade.
+// Mode 10: six random keys flare in a random wheel colour each frame (whatever MultiColor
+// says); all fade.
 void KeyboardEffects::DrawSparkle() {
   FadeAll(10);
   for (int i = 0; i < 6; ++i) {
@@ -340,7 +348,7 @@ void KeyboardEffects::DrawSparkle() {
     m_fade.levels[p] = 255;
     m_colourIndex[p] = RandomWheelIndex();
   }
-  PaintByIntensity();
+  PaintByIntensity(true);
 }
 
 // Mode 11: every key walks the wheel from its own index.
@@ -398,8 +406,8 @@ void KeyboardEffects::DrawScript() {
 }
 
 // Modes 15 and 22: every key's phase runs over 192 steps of a rise and fall; at the end of a
-// round the key takes a new random wheel index. Mode 15 keeps the curve value as the key's
-// intensity.
+// round the key takes a new random wheel index, whose colour it shows. Mode 15 keeps the curve
+// value as the key's intensity.
 void KeyboardEffects::DrawTwinkle(bool intensityAlpha) {
   const uint8_t brightness = Brightness();
   for (uint8_t p : kRowOrder) {
@@ -411,9 +419,9 @@ void KeyboardEffects::DrawTwinkle(bool intensityAlpha) {
     const uint8_t curve = kRiseFallCurve[phase / 2];
     if (intensityAlpha) {
       m_fade.levels[p] = curve;
-      m_frame[p] = WithAlpha(KeyColour(p), Scale(m_fade.levels[p], brightness));
+      m_frame[p] = WithAlpha(Wheel(m_colourIndex[p]), Scale(m_fade.levels[p], brightness));
     } else {
-      m_frame[p] = WithAlpha(KeyColour(p), Scale(curve, brightness));
+      m_frame[p] = WithAlpha(Wheel(m_colourIndex[p]), Scale(curve, brightness));
     }
   }
 }
@@ -475,7 +483,7 @@ void KeyboardEffects::DrawGroups() {
     level = level > kGroupFade ? level - kGroupFade : 0;
     m_colourIndex[i] = static_cast<uint8_t>((m_colourIndex[i] + kGroupIndexStep) % kWheelSize);
   }
-  PaintByIntensity();
+  PaintByIntensity(true);
 }
 
 void KeyboardEffects::DrawFedColour() {

@@ -94,7 +94,9 @@ class KeyboardEffects {
   void Set(uint8_t position, Rgb colour, uint8_t alpha);
   void SetCell(size_t column, size_t row, Rgb colour, uint8_t alpha);
   void FadeAll(int mode);
-  void PaintByIntensity();  // every position: KeyColour at brightness × fade level
+  // Every position: its colour at brightness × fade level; the colour is KeyColour, or always
+  // the key's wheel colour for the modes whose colours are the wheel's whatever MultiColor says.
+  void PaintByIntensity(bool wheelOnly = false);
   uint8_t RandomWheelIndex();
   uint8_t RandomPosition();  // one of the 126 key positions
 
