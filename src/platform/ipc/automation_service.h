@@ -6,6 +6,8 @@
 // Each call runs on the bus's thread (the UI thread) and is forwarded to the target. A
 // reply with ok == false becomes the D-Bus error kAutomationError with its text; texts
 // longer than kMaxAutomationText are refused before they reach the target.
+#include <memory>
+
 #include "platform/ipc/automation_target.h"
 
 namespace lumvey::ipc {
@@ -14,15 +16,16 @@ class ProgramBus;
 
 class AutomationService {
  public:
-  // The bus must own a name (it serves an object) and outlive this service; so must the
-  // target.
+  // The bus must own a name (a bus without one serves no object, and then nothing is
+  // served) and outlive this service; so must the target.
   AutomationService(ProgramBus& bus, IAutomationTarget& target);
   ~AutomationService();
   AutomationService(const AutomationService&) = delete;
   AutomationService& operator=(const AutomationService&) = delete;
 
  private:
-  ProgramBus& m_bus;
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
 };
 
 }  // namespace lumvey::ipc
