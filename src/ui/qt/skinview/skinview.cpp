@@ -3,8 +3,10 @@
 // Opens any layout of the skin in a real window (for skin authors), or renders it
 // offscreen to a PNG and exits (for documentation screenshots and tests). The skin folder
 // is the nearest folder above the layout that holds "res.xml". Tags of the program's own
-// controls are shown as plain containers (or buttons, for tags naming a button), so every
-// layout of the skin opens. Notifications are printed to standard error.
+// controls are made by the panels library when the build has it (key buttons, select
+// panels, device options, ...); any other tag of the program is shown as a plain container
+// (or a button, for tags naming a button), so every layout of the skin opens.
+// Notifications are printed to standard error.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +19,9 @@
 #include "ui/qt/qt_render_target.h"
 #include "ui/qt/qt_ui_runtime.h"
 #include "ui/ui_lib.h"
+#ifdef LUMVEY_SKINVIEW_PANELS
+#include "panels/panel_controls.h"
+#endif
 
 namespace {
 
@@ -33,6 +38,9 @@ class CViewerWnd : public WindowImplBase {
     WindowImplBase::Notify(msg);
   }
   CControlUI* CreateControl(const CDuiString& tag) override {
+#ifdef LUMVEY_SKINVIEW_PANELS
+    if (CControlUI* control = lumvey::panels::CreatePanelControl(tag)) return control;
+#endif
     if (ToLower(tag).find(L"button") != CDuiString::npos) return new CButtonUI;
     return new CVerticalLayoutUI;
   }

@@ -1,0 +1,188 @@
+#pragma once
+// CDeviceOptionUI: one device in the device selector row ("device_select_layout"). It shows
+// the device's icon and name, whether it is selected and whether it takes part in
+// synchronised lighting, and it runs the device's periodic work on the window thread
+// through the paint manager's control timers:
+//
+//   1000  poll step (PushLightFrame): 5 ms after opening, then every 5 ms by cable and
+//         every 500 ms through a receiver, while the device is open
+//   1001  once after opening (and every 3 s while a device behind its receiver has no
+//         link): finds the link, then reads the device and starts 1000, 1005 and 1007
+//   1002  once: ResyncDevice (after a notification of the device)
+//   1003, 1004  once: jobs the device hands over (ScheduleJob)
+//   1005  power query (PollPower): 50 ms, then every 5 s, while the device has a power panel
+//   1007  link watch through a receiver: 2 s, then every 3 s
+//
+// Link changes go to the main window as message 3331 (wParam = the option's index in its
+// row, lParam 1 = link up, 0 = link lost). The option is shown exactly while its device
+// counts as connected.
+//
+// Built from "XML\CustomControlXML\DeviceOption.xml", whose root tag "DeviceOption" makes
+// this class; its children "device_select" (the option of the row's group, bound to a page
+// of "device_switch"), "synchro_device_select" (a check) and "device_select_name" (a label)
+// are found inside the option, never by window-wide name: every device has them.
+#include <chrono>
+#include <functional>
+#include <map>
+
+#include "platform/messages/message_types.h"
+#include "ui/layouts.h"
+#include "ui/option.h"
+
+namespace lumvey::devices {
+class COssiranUSBDevice;
+}
+
+namespace lumvey::panels {
+
+inline constexpr wchar_t kDeviceOptionLayout[] = L"XML\\CustomControlXML\\DeviceOption.xml";
+
+// The images of one kind of device, as the option's image strings.
+struct DeviceIcons {
+  ui::CDuiString normal;
+  ui::CDuiString selected;
+  ui::CDuiString synchroNormal;
+  ui::CDuiString synchroSelected;
+};
+
+// The icon file prefix under "common/device_ico/" for a device type and sub-type: "kb",
+// "ms", "hard_mp", "soft_mp", "hd", "hub" or "unknow"; empty for a mouse pad of another
+// sub-type (its images stay as they are).
+ui::CDuiString DeviceIconPrefix(int type, int subType);
+// The four image file names of a prefix ("common/device_ico/kb_device_normal.png", ...).
+DeviceIcons DeviceIconFiles(const ui::CDuiString& prefix);
+
+class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI {
+ public:
+  static constexpr wchar_t kInterface[] = L"DeviceOption";
+  static constexpr unsigned kPollTimer = 1000;
+  static constexpr unsigned kOpenTimer = 1001;
+  static constexpr unsigned kResyncTimer = 1002;
+  static constexpr unsigned kJobTimerA = 1003;
+  static constexpr unsigned kJobTimerB = 1004;
+  static constexpr unsigned kPowerTimer = 1005;
+  static constexpr unsigned kLinkWatchTimer = 1007;
+  static constexpr std::chrono::milliseconds kFirstPoll{5};
+  static constexpr std::chrono::milliseconds kCablePoll{5};
+  static constexpr std::chrono::milliseconds kReceiverPoll{500};
+  static constexpr std::chrono::milliseconds kOpenDelay{10};
+  static constexpr std::chrono::milliseconds kNoLinkRetry{3000};
+  static constexpr std::chrono::milliseconds kFirstPower{50};
+  static constexpr std::chrono::milliseconds kPowerPeriod{5000};
+  static constexpr std::chrono::milliseconds kFirstLinkWatch{2000};
+  static constexpr std::chrono::milliseconds kLinkWatchPeriod{3000};
+  static constexpr int kRetryWrap = 20;
+
+  CDeviceOptionUI();
+  ~CDeviceOptionUI() override;
+
+  ui::CDuiString GetClass() const override;
+  void* GetInterface(const ui::CDuiString& name) override;
+
+  // ---- Set up by the page builder ----
+  // Chooses the icons (see DeviceIconPrefix); the name text key of the prefix
+  // ("kb_device_name_text") becomes the tooltip.
+  void SetDeviceType(int type, int subType);
+  int GetDeviceType() const { return m_nType; }
+  int GetSubType() const { return m_nSubType; }
+  // The page of "device_switch" this option shows when selected.
+  void SetBindTab(const ui::CDuiString& tabLayoutName, int index);
+  const ui::CDuiString& GetBindTabName() const { return m_sBindTabName; }
+  int GetBindTabIndex() const { return m_nBindTabIndex; }
+  // The power panel's page of "device_power_switch"; -1: the device has no power panel.
+  void SetPowerTab(const ui::CDuiString& tabLayoutName, int index);
+  const ui::CDuiString& GetPowerTabName() const { return m_sPowerTabName; }
+  int GetPowerTabIndex() const { return m_nPowerTabIndex; }
+  bool HasPowerPanel() const { return m_nPowerTabIndex >= 0; }
+  // The option group of "device_select" (the row's header name, "tab_header_device").
+  void SetGroup(const ui::CDuiString& group);
+  // The label's text key ("keyboard", "mouse", ...).
+  void SetNameKey(const ui::CDuiString& key);
+  // The device this option stands for (not owned; it outlives the option or is reset first).
+  void SetDevice(devices::COssiranUSBDevice* device);
+  devices::COssiranUSBDevice* GetDevice() const { return m_pDevice; }
+  // Where 3331 goes.
+  void SetMainWindow(msg::Hwnd window) { m_hMainWindow = window; }
+
+  // ---- State ----
+  // Shown = connected.
+  bool IsConnected() const { return IsOwnVisible(); }
+  bool IsSelected() const;
+  // Selects "device_select" (which shows the bound page) and sends "selectchanged".
+  bool Select(bool triggerEvent = true);
+  bool IsSynchronised() const;
+  // Checks or clears "synchro_device_select" without a notification; the icons follow.
+  void SetSynchronised(bool on);
+  // The image pair "device_select" shows now follows the synchronisation check.
+  const DeviceIcons& GetIcons() const { return m_icons; }
+  int GetRetryCount() const { return m_nRetry; }
+  // The option's place in its row (wParam of 3331); -1 outside a row.
+  int GetRowIndex() const;
+
+  // ---- Device life (window thread unless noted) ----
+  // The device's transport was opened: 1001 runs shortly (it reads the device and starts
+  // the other timers once the link is there).
+  void OnDeviceOpened(std::chrono::milliseconds delay = kOpenDelay);
+  // The device was closed: every timer stops, pending jobs are dropped, the option hides.
+  void OnDeviceClosed();
+  // Arms one of the option's timers now (the window does this after a cable/receiver
+  // switch: 1001 at 500 ms or 1007 at 2 s). False for an id that is not the option's.
+  bool ArmTimer(unsigned id, std::chrono::milliseconds period);
+  bool IsTimerArmed(unsigned id) const;
+  // ResyncDevice after `delay` (timer 1002). Any thread: from another thread the request
+  // is passed to the window thread first.
+  void ScheduleResync(std::chrono::milliseconds delay);
+  // Runs `job` once after `delay` on timer 1003 or 1004 (window thread). A job armed again
+  // before it ran replaces the earlier one. False for another id or an empty job.
+  bool ScheduleJob(unsigned timerId, std::chrono::milliseconds delay, std::function<void()> job);
+
+  void DoInit() override;
+  void DoEvent(ui::TEventUI& event) override;
+  void SetManager(ui::CPaintManagerUI* manager, ui::CControlUI* parent, bool init = true) override;
+  void SetAttribute(const ui::CDuiString& name, const ui::CDuiString& value) override;
+  // Watches its own synchronisation check.
+  void Notify(ui::TNotifyUI& msg) override;
+
+ private:
+  // The children of the layout, found inside this option.
+  void FindParts();
+  // Gives "device_select" the image pair of the synchronisation state.
+  void ApplyIcons();
+  void SetOptionTimer(unsigned id, std::chrono::milliseconds period);
+  void StopOptionTimer(unsigned id);
+  void SendLinkMessage(bool linkUp);
+
+  void OnPollTimer();
+  void OnOpenTimer();
+  void OnPowerTimer();
+  void OnLinkWatchTimer();
+  void RunJob(unsigned id);
+
+  devices::COssiranUSBDevice* m_pDevice = nullptr;
+  msg::Hwnd m_hMainWindow;
+  // A window of the message layer on the option's thread: ScheduleResync from a listener
+  // thread posts to it, and it arms timer 1002 on the window thread.
+  msg::Hwnd m_hRelay;
+
+  ui::COptionUI* m_pSelect = nullptr;
+  ui::COptionUI* m_pSync = nullptr;
+  ui::CControlUI* m_pName = nullptr;
+  ui::CPaintManagerUI* m_pNotifierOf = nullptr;
+
+  int m_nType = 0;
+  int m_nSubType = 0;
+  ui::CDuiString m_sIconDest;  // "icondest": where the icon sits inside the option
+  DeviceIcons m_icons;
+  ui::CDuiString m_sBindTabName;
+  int m_nBindTabIndex = -1;
+  ui::CDuiString m_sPowerTabName;
+  int m_nPowerTabIndex = -1;
+  ui::CDuiString m_sGroup;
+  ui::CDuiString m_sNameKey;
+  int m_nRetry = 0;
+
+  std::map<unsigned, std::chrono::milliseconds> m_armed;  // timer id → its period now
+  std::map<unsigned, std::function<void()>> m_jobs;
+};
+
+}  // namespace lumvey::panels

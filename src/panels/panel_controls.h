@@ -1,0 +1,41 @@
+#pragma once
+// The program's own control types, made by layout tag. The main window's builder callback
+// asks CreatePanelControl for every tag the toolkit does not know; tools that show the
+// skin (skinview) do the same.
+#include <string_view>
+
+#include "ui/control.h"
+#include "ui/dialog_builder.h"
+
+namespace lumvey::ui {
+class CPaintManagerUI;
+}
+
+namespace lumvey::panels {
+
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
+
+// A new control for `tag` (letter case ignored): "CircleProgress", "SelectPanel",
+// "DeviceKeyButton", "HandImgButton", "AudioRecord", "HandImgSelectButton",
+// "RedioMacroButton", "ChartView", "Wnd", "DeviceOption" and "MpDevicePower". Null for any
+// other tag. The caller owns the control (the builder puts it into the tree).
+ui::CControlUI* CreatePanelControl(std::wstring_view tag);
+
+// A builder callback that makes the panel controls (and nothing else).
+class CPanelControlBuilder : public ui::IDialogBuilderCallback {
+ public:
+  ui::CControlUI* CreateControl(const ui::CDuiString& className) override {
+    return CreatePanelControl(className);
+  }
+};
+
+// The selector option and the power panel of a device page, built from their layouts for
+// `manager` (not yet in any container). `callback` makes the tags of the layouts; without
+// one the panel controls are made. Null when the layout is missing or has another root.
+CDeviceOptionUI* BuildDeviceOption(ui::CPaintManagerUI* manager,
+                                   ui::IDialogBuilderCallback* callback = nullptr);
+CMpDevicePowerUI* BuildMpDevicePower(ui::CPaintManagerUI* manager,
+                                     ui::IDialogBuilderCallback* callback = nullptr);
+
+}  // namespace lumvey::panels
