@@ -446,11 +446,14 @@ bool COssiranKeyboardDevice::StreamsFrames() const {
   return !OnReceiver() && IsHostRenderedMode(GetLightSettings().SelectItem);
 }
 
-void COssiranKeyboardDevice::UpdateLightingDemand() { m_engine.SetDemand(Page().PreviewShown() || StreamsFrames()); }
+// The frame sender (the selector's 5 ms timer, lumveyctl stream) pulls its frames with
+// TakeFrame, which catches up on its own thread; the lighting thread then never needs to
+// wake. It is asked for frames only by a page that shows the preview without pushing.
+void COssiranKeyboardDevice::UpdateLightingDemand() { m_engine.SetDemand(false); }
 
 void COssiranKeyboardDevice::PushLightFrame() {
   if (!LightingActive()) return;
-  const lighting::Frame frame = m_engine.CurrentFrame();
+  const lighting::Frame frame = m_engine.TakeFrame();
   Page().ShowPreviewFrame(frame);
   if (!StreamsFrames() || !IsOpen()) return;
   KeySlotMap lightMap;

@@ -131,6 +131,8 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   SettingsBlock SettingsMirror() const;
   int ActiveProfile() const { return m_activeProfile.load(); }
   SystemStages System() const;
+  // The system settings chosen on the page, into the device and the profile object.
+  void SetSystemStages(const SystemStages& system) { StoreSystemStages(system); }
   std::vector<KeyAssignmentRecord> Keys() const;
   void SetKeys(std::vector<KeyAssignmentRecord> keys);
   const LightModeLists& LightModes() const { return m_lightModes; }

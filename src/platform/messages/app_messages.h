@@ -48,6 +48,9 @@ inline constexpr MessageId kIdleNoticeMessage = 3330;         // 0xD02
 inline constexpr MessageId kReceiverLinkMessage = 3331;       // 0xD03
 // Keyboard device object → main window: wParam = product id, lParam = version number.
 inline constexpr MessageId kKeyboardIdentityMessage = 3332;   // 0xD04
+// Ours: a device page asks its window's thread to run one of its jobs (a listener thread
+// found work for the page): wParam = the job, lParam = the page.
+inline constexpr MessageId kDevicePageJobMessage = 3400;      // 0xD48
 
 // ---- Registered names: the entry point's messages ----
 

@@ -1,0 +1,270 @@
+#include "panels/keyboard_page.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <string>
+
+#include "devices/key_function_table.h"
+#include "panels/device_key_button.h"
+#include "panels/device_option.h"
+#include "panels/mp_device_power.h"
+#include "platform/files/data_folders.h"
+#include "platform/trace/trace.h"
+#include "profiles/profile_list.h"
+#include "ui/option.h"
+#include "ui/paint_manager.h"
+#include "ui/resource_manager.h"
+#include "ui/slider.h"
+
+namespace lumvey::panels {
+namespace {
+
+using devices::kKeyPositionCount;
+
+std::wstring Text(const std::wstring& key) {
+  const auto* text = ui::CResourceManager::GetInstance()->FindText(key);
+  return text != nullptr ? *text : key;
+}
+
+// The name of an assignment: its key function's text, or its raw triple.
+std::wstring AssignmentName(uint8_t type, uint8_t code1, uint8_t code2) {
+  if (const auto entry = devices::FindKeyFunction({type, code1, code2})) return Text(std::wstring(entry->textKey));
+  wchar_t raw[24];
+  std::swprintf(raw, 24, L"%02X %02X %02X", type, code1, code2);
+  return raw;
+}
+
+int NumberAfter(const std::wstring& name, const std::wstring& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  int n = 0;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < L'0' || name[i] > L'9' || n > 1000) return -1;
+    n = n * 10 + (name[i] - L'0');
+  }
+  return n;
+}
+
+bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+uint32_t PackColour(const lighting::Rgba& c) { return c.r | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16); }
+
+}  // namespace
+
+CKeyboardPageUI::CKeyboardPageUI() = default;
+
+CKeyboardPageUI::~CKeyboardPageUI() { Stop(); }
+
+void* CKeyboardPageUI::GetInterface(const ui::CDuiString& name) {
+  if (name == L"OssiranKeyboardDevice") return this;
+  return CHorizontalLayoutUI::GetInterface(name);
+}
+
+void CKeyboardPageUI::CollectButtons() {
+  m_keys.fill(nullptr);
+  m_lights.fill(nullptr);
+  auto* picture = FindPageControl(L"keyboard_device_key_light");
+  if (picture == nullptr || GetManager() == nullptr) return;
+  for (ui::CControlUI* c : GetManager()->FindSubControlsByClass(picture, L"DeviceKeyButton")) {
+    auto* button = dynamic_cast<CDeviceKeyButtonUI*>(c);
+    if (button == nullptr) continue;
+    const std::wstring& name = button->GetName();
+    if (const int n = NumberAfter(name, L"key_"); n >= 0 && n < kKeyPositionCount) m_keys[n] = button;
+    if (const int n = NumberAfter(name, L"light_"); n >= 0 && n < kKeyPositionCount) m_lights[n] = button;
+  }
+}
+
+void CKeyboardPageUI::AttachToWindow(msg::Hwnd mainWindow) {
+  CDevicePageUI::AttachToWindow(mainWindow);
+  m_device.SetMainWindow(mainWindow);
+  CollectButtons();
+  m_device.AttachPage(this);
+  UseSelectedProfile();
+  RefreshOnWindowThread();
+}
+
+void CKeyboardPageUI::UseSelectedProfile() {
+  CProfileList list;
+  list.SetDeviceType(link::kTypeKeyboard);
+  list.SetPaths(m_device.DeviceDataFolder(), files::DefaultDataFolder() + L"keyboard.Json");
+  list.InitProfileList();
+  m_device.SetProfileId(list.GetCurrentProfileId());
+}
+
+void CKeyboardPageUI::OnDeviceOpened() {
+  m_stopped = false;
+  // The selector option reads the device once the link is there (its timer 1001).
+  UseSelectedProfile();
+}
+
+void CKeyboardPageUI::OnDeviceClosed() {
+  m_device.StopListener(devices::NotificationLink::kCable);
+  m_device.StopListener(devices::NotificationLink::kReceiver);
+  m_device.UpdateLightingDemand();
+}
+
+void CKeyboardPageUI::OnEventInterface(bool receiver, const std::wstring& path) {
+  const auto link = receiver ? devices::NotificationLink::kReceiver : devices::NotificationLink::kCable;
+  if (path.empty()) {
+    m_device.StopListener(link);
+  } else if (!m_device.StartListener(link, path)) {
+    trace::Write(L"keyboard page: the notification interface cannot be opened");
+  }
+}
+
+void CKeyboardPageUI::Stop() {
+  if (m_stopped) return;
+  m_stopped = true;
+  m_device.Shutdown();
+  m_device.AttachPage(nullptr);
+}
+
+bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
+  const std::wstring name = msg.pSender != nullptr ? msg.pSender->GetName() : L"";
+  switch (route.target) {
+    case RouteTarget::kFunctionTab:
+      m_device.SetFunctionPage(route.index);
+      return true;
+    case RouteTarget::kPicture:
+      if (msg.sType == ui::notify::kClick && route.index >= 0 && route.index < kKeyPositionCount) {
+        m_device.SelectKey(route.index);
+        return true;
+      }
+      return false;
+    case RouteTarget::kKeyboardPage:
+    case RouteTarget::kMousePage: {  // the keyboard has its own polling rate options
+      devices::SystemStages s = m_device.System();
+      auto selected = [&](const wchar_t* control) {
+        auto* option = FindPageControlAs<ui::COptionUI>(control);
+        return option != nullptr && option->IsSelected();
+      };
+      if (name == L"reset_repeat_btn") {
+        if (auto* edit = FindPageControl(L"repeat_input_richedit")) edit->SetText(L"");
+        return true;
+      }
+      if (name == L"winlockflag_option") s.WinFlag = selected(L"winlockflag_option") ? 1 : 0;
+      else if (name == L"wflag_option") s.WFlag = selected(L"wflag_option") ? 1 : 0;
+      else if (name == L"6flag_option") s.Key6Flag = selected(L"6flag_option") ? 1 : 0;
+      else if (name == L"repeat_rate_slider") {
+        if (auto* slider = FindPageControlAs<ui::CProgressUI>(L"repeat_rate_slider")) {
+          s.Repeat = static_cast<uint16_t>(std::max(0, slider->GetValue()));
+        }
+      } else if (route.prefix && NumberAfter(name, L"repeat_delay_check_") >= 0) {
+        if (!selected(name.c_str())) return true;  // the option that lost its selection
+        s.RepeatDelay = static_cast<uint16_t>(route.index);
+      } else if (route.prefix && NumberAfter(name, L"polling_rate_option_") >= 0) {
+        if (!selected(name.c_str())) return true;
+        s.PollingRate = static_cast<uint16_t>(route.index);
+      } else {
+        return false;
+      }
+      m_device.SetSystemStages(s);
+      m_device.WriteSettings(0, 0);
+      if (!m_device.CommitProfile()) trace::Write(L"keyboard page: the profile could not be saved");
+      ShowSystemSettings();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void CKeyboardPageUI::SetVisible(bool visible) {
+  CDevicePageUI::SetVisible(visible);
+  m_device.UpdateLightingDemand();
+}
+
+void CKeyboardPageUI::SetInternVisible(bool visible) {
+  CDevicePageUI::SetInternVisible(visible);
+  m_device.UpdateLightingDemand();
+}
+
+bool CKeyboardPageUI::PreviewShown() const { return WindowShown() && IsVisible(); }
+
+void CKeyboardPageUI::RunJob(PageJob job) {
+  if (job == PageJob::kRefresh) RefreshOnWindowThread();
+}
+
+void CKeyboardPageUI::ShowDeviceState() { PostJob(PageJob::kRefresh); }
+
+// The selector option runs the resync on the window thread (its timer 1002).
+void CKeyboardPageUI::ScheduleResync(std::chrono::milliseconds delay) {
+  if (m_option != nullptr) m_option->ScheduleResync(delay);
+}
+
+void CKeyboardPageUI::RefreshOnWindowThread() {
+  const auto& positions = devices::KeyPositionTable();
+  const auto keys = m_device.Keys();
+  const std::wstring keySet = Text(L"Key_Set");
+  for (int n = 0; n < kKeyPositionCount; ++n) {
+    CDeviceKeyButtonUI* button = m_keys[n];
+    if (button == nullptr) continue;
+    const auto& factory = positions[n];
+    const std::wstring factoryName = AssignmentName(factory.type, factory.code1, factory.code2);
+    button->SetText(factoryName);
+    if (static_cast<size_t>(n) < keys.size()) {
+      const auto& k = keys[n];
+      const std::wstring current = AssignmentName(k.Type, k.Code1, k.Code2);
+      button->SetToolTip(factoryName + L"\n" + keySet + L": " + current);
+      button->SetKeySetHidden(SameIgnoringCase(current, factoryName));
+    }
+  }
+  ShowSystemSettings();
+}
+
+void CKeyboardPageUI::ShowSystemSettings() {
+  const devices::SystemStages s = m_device.System();
+  auto select = [&](const std::wstring& name, bool on) {
+    if (auto* option = FindPageControlAs<ui::COptionUI>(name)) option->Selected(on, false);
+  };
+  select(L"winlockflag_option", s.WinFlag != 0);
+  select(L"wflag_option", s.WFlag != 0);
+  select(L"6flag_option", s.Key6Flag != 0);
+  if (auto* slider = FindPageControlAs<ui::CProgressUI>(L"repeat_rate_slider")) slider->SetValue(s.Repeat);
+  const int delay = s.RepeatDelay <= 3 ? s.RepeatDelay : 0;
+  select(L"repeat_delay_check_" + std::to_wstring(delay), true);
+  if (auto* label = FindPageControl(L"repeat_delay_time_label1")) {
+    label->SetText(Text(L"Repeat_Delay_Time") + std::to_wstring(250 * (delay + 1)) + L"ms");
+  }
+  const int rate = s.PollingRate <= 3 ? s.PollingRate : 0;
+  select(L"polling_rate_option_" + std::to_wstring(rate), true);
+}
+
+void CKeyboardPageUI::ShowPreviewFrame(const lighting::Frame& frame) {
+  for (int n = 0; n < kKeyPositionCount; ++n) {
+    CDeviceKeyButtonUI* button = m_lights[n] != nullptr ? m_lights[n] : m_keys[n];
+    if (button == nullptr || !button->IsVisible()) continue;
+    button->SetLight(PackColour(frame[n]), frame[n].a, true);
+  }
+}
+
+void CKeyboardPageUI::ShowPower(const std::array<uint8_t, 6>& status) {
+  if (m_power != nullptr) m_power->Update(status);
+}
+
+void CKeyboardPageUI::SelectFunctionTabs(int functionSwitchPage, int keyFunctionSwitchPage) {
+  if (functionSwitchPage >= 0) {
+    if (auto* tabs = FindPageControlAs<ui::CTabLayoutUI>(L"device_function_switch")) tabs->SelectItem(functionSwitchPage);
+  }
+  if (keyFunctionSwitchPage >= 0) {
+    if (auto* tabs = FindPageControlAs<ui::CTabLayoutUI>(L"device_key_function_switch")) {
+      tabs->SelectItem(keyFunctionSwitchPage);
+    }
+  }
+}
+
+void CKeyboardPageUI::EnableFnKey(bool enabled) {
+  if (m_keys[devices::kFnKeyPosition] != nullptr) m_keys[devices::kFnKeyPosition]->SetEnabled(enabled);
+}
+
+CDeviceKeyButtonUI* CKeyboardPageUI::KeyButton(int position) const {
+  return position >= 0 && position < kKeyPositionCount ? m_keys[position] : nullptr;
+}
+
+CDeviceKeyButtonUI* CKeyboardPageUI::LightButton(int position) const {
+  return position >= 0 && position < kKeyPositionCount ? m_lights[position] : nullptr;
+}
+
+}  // namespace lumvey::panels

@@ -1,0 +1,72 @@
+#pragma once
+// The keyboard's page ("OssiranKeyboardDevice" in the keyboard layout): the on-screen
+// keyboard lit by the preview, the key captions, the system settings, and the keyboard device
+// object it composes.
+#include <array>
+#include <vector>
+
+#include "devices/keyboard_device.h"
+#include "panels/device_page.h"
+
+namespace lumvey::panels {
+
+class CDeviceKeyButtonUI;
+class CMpDevicePowerUI;
+class CDeviceOptionUI;
+
+class CKeyboardPageUI final : public CDevicePageUI {
+ public:
+  CKeyboardPageUI();
+  ~CKeyboardPageUI() override;
+
+  ui::CDuiString GetClass() const override { return L"OssiranKeyboardDeviceUI"; }
+  void* GetInterface(const ui::CDuiString& name) override;
+
+  devices::COssiranUSBDevice& Device() override { return m_device; }
+  devices::COssiranKeyboardDevice& Keyboard() { return m_device; }
+  int Family() const override { return 1; }
+
+  void AttachToWindow(msg::Hwnd mainWindow) override;
+  void OnDeviceOpened() override;
+  void OnDeviceClosed() override;
+  void OnEventInterface(bool receiver, const std::wstring& path) override;
+  bool HandleRoute(const Route& route, ui::TNotifyUI& msg) override;
+  void RunJob(PageJob job) override;
+  void Stop() override;
+  void SetVisible(bool visible = true) override;
+  void SetInternVisible(bool visible = true) override;
+
+  void SetPowerPanel(CMpDevicePowerUI* panel) { m_power = panel; }
+  void SetOption(CDeviceOptionUI* option) { m_option = option; }
+  // The profile file the device reads (the profile bar chooses it); the selected profile of
+  // the data folder until then.
+  void UseSelectedProfile();
+
+  // ---- IDevicePage ----
+  void ShowDeviceState() override;
+  void ShowPreviewFrame(const lighting::Frame& frame) override;
+  bool PreviewShown() const override;
+  void ScheduleResync(std::chrono::milliseconds delay) override;
+  void ShowPower(const std::array<uint8_t, 6>& status) override;
+  void SelectFunctionTabs(int functionSwitchPage, int keyFunctionSwitchPage) override;
+  void EnableFnKey(bool enabled) override;
+
+  // The page's key and light buttons by position (null where the layout has none).
+  CDeviceKeyButtonUI* KeyButton(int position) const;
+  CDeviceKeyButtonUI* LightButton(int position) const;
+
+ private:
+  void OnPreviewShownChanged() override { m_device.UpdateLightingDemand(); }
+  void RefreshOnWindowThread();
+  void ShowSystemSettings();
+  void CollectButtons();
+
+  devices::COssiranKeyboardDevice m_device;
+  std::array<CDeviceKeyButtonUI*, devices::kKeyPositionCount> m_keys{};
+  std::array<CDeviceKeyButtonUI*, devices::kKeyPositionCount> m_lights{};
+  CMpDevicePowerUI* m_power = nullptr;
+  CDeviceOptionUI* m_option = nullptr;
+  bool m_stopped = false;
+};
+
+}  // namespace lumvey::panels
