@@ -53,7 +53,7 @@ class RecordingTarget : public IAutomationTarget {
   }
 };
 
-class AutomationTest : public ::testing::Test {
+class AutomationBus : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
@@ -76,7 +76,7 @@ class AutomationTest : public ::testing::Test {
   RecordingTarget target_;
 };
 
-TEST_F(AutomationTest, EveryCallReachesTheTargetAndAnswersWithItsType) {
+TEST_F(AutomationBus, EveryCallReachesTheTargetAndAnswersWithItsType) {
   AutomationService service(*bus_, target_);
   struct Case {
     std::string method;
@@ -109,7 +109,7 @@ TEST_F(AutomationTest, EveryCallReachesTheTargetAndAnswersWithItsType) {
   }
 }
 
-TEST_F(AutomationTest, RefusalsComeBackAsDBusErrors) {
+TEST_F(AutomationBus, RefusalsComeBackAsDBusErrors) {
   AutomationService service(*bus_, target_);
   const std::string error(kAutomationError);
 
@@ -137,7 +137,7 @@ TEST_F(AutomationTest, RefusalsComeBackAsDBusErrors) {
   EXPECT_TRUE(target_.calls.empty());
 }
 
-TEST_F(AutomationTest, ServedOnlyWhileTheServiceLives) {
+TEST_F(AutomationBus, ServedOnlyWhileTheServiceLives) {
   BusReply before = Call("Click", {std::string("closebtn")});
   EXPECT_FALSE(before.ok);
   {

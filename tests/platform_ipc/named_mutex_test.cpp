@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh runtime folder per test, so no test meets a lock of a real program.
-class NamedMutexTest : public ::testing::Test {
+class NamedMutexes : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/lumvey-mutex-test-XXXXXX";
@@ -60,7 +60,7 @@ class NamedMutexTest : public ::testing::Test {
   std::optional<std::string> savedRuntime_, savedTmp_;
 };
 
-TEST_F(NamedMutexTest, HeldByAChildProcessUntilItIsKilled) {
+TEST_F(NamedMutexes, HeldByAChildProcessUntilItIsKilled) {
   MutexChild child = StartMutexChild("LumveyQT512");
   ASSERT_EQ(child.firstLine, "held");
 
@@ -82,7 +82,7 @@ TEST_F(NamedMutexTest, HeldByAChildProcessUntilItIsKilled) {
   KillMutexChild(loser);
 }
 
-TEST_F(NamedMutexTest, OneHolderInsideAProcessAndReleaseHandsItOn) {
+TEST_F(NamedMutexes, OneHolderInsideAProcessAndReleaseHandsItOn) {
   NamedMutexResult first = TryAcquireNamedMutex("LumveyQT512");
   ASSERT_EQ(first.status, MutexStatus::kAcquired);
   EXPECT_EQ(TryAcquireNamedMutex("LumveyQT512").status, MutexStatus::kHeld);
@@ -95,7 +95,7 @@ TEST_F(NamedMutexTest, OneHolderInsideAProcessAndReleaseHandsItOn) {
   EXPECT_EQ(TryAcquireNamedMutex("LumveyQT512").status, MutexStatus::kAcquired);
 }
 
-TEST_F(NamedMutexTest, ProgramsStartedByTheHolderDoNotInheritTheLock) {
+TEST_F(NamedMutexes, ProgramsStartedByTheHolderDoNotInheritTheLock) {
   NamedMutexResult held = TryAcquireNamedMutex("LumveyQT512");
   ASSERT_EQ(held.status, MutexStatus::kAcquired);
   // A program that outlives its starter (as the capture program may) must not keep the
@@ -108,9 +108,17 @@ TEST_F(NamedMutexTest, ProgramsStartedByTheHolderDoNotInheritTheLock) {
   char sh[] = "/bin/sh", c[] = "-c", script[] = "read line";
   char* argv[] = {sh, c, script, nullptr};
   pid_t pid = -1;
+  // Until the shell has started, its copy of the descriptors (ours included) still exists;
+  // this pipe's write end goes away with that copy, so reading it waits for the exec.
+  int started[2];
+  ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
   ASSERT_EQ(posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
+  close(started[1]);
+  char byte;
+  EXPECT_EQ(read(started[0], &byte, 1), 0);
+  close(started[0]);
 
   held.mutex.Release();
   EXPECT_EQ(TryAcquireNamedMutex("LumveyQT512").status, MutexStatus::kAcquired);
@@ -120,7 +128,7 @@ TEST_F(NamedMutexTest, ProgramsStartedByTheHolderDoNotInheritTheLock) {
   waitpid(pid, &status, 0);
 }
 
-TEST_F(NamedMutexTest, NamesThatCouldLeaveTheFolderAreRefused) {
+TEST_F(NamedMutexes, NamesThatCouldLeaveTheFolderAreRefused) {
   for (const std::string& name : std::vector<std::string>{"", ".", "..", "../LumveyQT512", "a/b", "with space", "tab\t", "caf\xc3\xa9",
                                  std::string(kMaxMutexNameLength + 1, 'x')}) {
     SCOPED_TRACE(name);
@@ -132,7 +140,7 @@ TEST_F(NamedMutexTest, NamesThatCouldLeaveTheFolderAreRefused) {
   }
 }
 
-TEST_F(NamedMutexTest, WithoutARuntimeFolderAPrivateFolderIsMade) {
+TEST_F(NamedMutexes, WithoutARuntimeFolderAPrivateFolderIsMade) {
   setenv("TMPDIR", root_.c_str(), 1);
   const std::string expected = root_ + "/lumvey-" + std::to_string(geteuid()) + "/";
   // Unset, relative, or not a folder: the runtime folder does not count.
@@ -155,7 +163,7 @@ TEST_F(NamedMutexTest, WithoutARuntimeFolderAPrivateFolderIsMade) {
   EXPECT_EQ(held.mutex.Path(), expected + "LumveyQT512.lock");
 }
 
-TEST_F(NamedMutexTest, AFallbackFolderOthersControlIsRefused) {
+TEST_F(NamedMutexes, AFallbackFolderOthersControlIsRefused) {
   unsetenv("XDG_RUNTIME_DIR");
   setenv("TMPDIR", root_.c_str(), 1);
   const std::string folder = root_ + "/lumvey-" + std::to_string(geteuid());

@@ -17,11 +17,13 @@ namespace {
 const std::string kIface(kWindowMessagesInterface);
 const std::string kName(kProgramBusName);
 
-std::unique_ptr<ProgramBus> OpenBus(msg::Hwnd window, std::string name = kName) {
+std::unique_ptr<ProgramBus> OpenBus(msg::Hwnd window, std::string name = kName,
+                                    std::vector<msg::MessageId> alsoRefused = {}) {
   App();
   ProgramBusOptions options;
   options.busName = std::move(name);
   options.window = window;
+  options.alsoRefused = std::move(alsoRefused);
   ProgramBusResult result = ProgramBus::Open(std::move(options));
   EXPECT_EQ(result.status, BusStatus::kOk) << result.error;
   return std::move(result.bus);
@@ -110,7 +112,8 @@ TEST(ProgramBus, SendMessageAnswersWithTheWindowProcedureResult) {
 
 TEST(ProgramBus, MessagesThatCannotBeTrustedAreRefusedAndNeverReachTheWindow) {
   RecordingWindow window;
-  auto bus = OpenBus(window.Hwnd());
+  // The program adds its own pointer-carrying private messages to the refused ones.
+  auto bus = OpenBus(window.Hwnd(), kName, {3400});
   auto client = Client();
   const std::string badMessage(kBadMessageError);
   struct Case {
@@ -127,6 +130,7 @@ TEST(ProgramBus, MessagesThatCannotBeTrustedAreRefusedAndNeverReachTheWindow) {
       {"PostMessage", Words("49152", 0, 0), badMessage},       // registered range by number
       {"PostMessage", Words("70000", 0, 0), badMessage},       // outside the message space
       {"SendMessage", Words("1145", 0, 0x1000), badMessage},   // a pointer in wParam
+      {"PostMessage", Words("3400", 1, 0x1000), badMessage},   // refused by the program
       {"PostMessage", Words("WM_HOOK_KEY_KBMACRO_MSG", 0x100, 0x7fff0000), badMessage},
       {"PostMessage", {std::string("3093"), std::int32_t{1}, std::int32_t{2}},
        "org.freedesktop.DBus.Error.InvalidArgs"},

@@ -23,6 +23,12 @@ ProgramBusResult Fail(BusStatus status, std::string error) {
   return result;
 }
 
+std::vector<msg::MessageId> RefusedMessages(const ProgramBusOptions& options) {
+  std::vector<msg::MessageId> refused = DefaultRefusedMessages();
+  refused.insert(refused.end(), options.alsoRefused.begin(), options.alsoRefused.end());
+  return refused;
+}
+
 }  // namespace
 
 // Teardown in the reverse order of Open: first nobody can find us, then nothing can reach
@@ -48,7 +54,6 @@ ProgramBusResult ProgramBus::Open(ProgramBusOptions options) {
     return Fail(BusStatus::kInvalidName, "not a valid bus name: " + options.busName);
   }
   if (!QCoreApplication::instance()) return Fail(BusStatus::kNoBus, "no QCoreApplication");
-  if (options.refused.empty()) options.refused = DefaultRefusedMessages();
 
   auto impl = std::make_unique<Impl>();
   impl->options = std::move(options);
@@ -60,7 +65,7 @@ ProgramBusResult ProgramBus::Open(ProgramBusOptions options) {
     return Fail(BusStatus::kNoBus, "cannot reach the session bus: " + why);
   }
   impl->windowMessages =
-      std::make_unique<detail::WindowMessagesInterface>(o.window, o.refused, o.windowTimeout);
+      std::make_unique<detail::WindowMessagesInterface>(o.window, RefusedMessages(o), o.windowTimeout);
 
   if (!o.busName.empty()) {
     // The object answers before anybody can find the name.

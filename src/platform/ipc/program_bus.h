@@ -57,8 +57,9 @@ struct ProgramBusOptions {
   std::chrono::milliseconds windowTimeout{5000};
   // Default time-out of the blocking outgoing calls.
   std::chrono::milliseconds callTimeout{2000};
-  // Messages other programs may not send (DefaultRefusedMessages() when left empty).
-  std::vector<msg::MessageId> refused;
+  // Messages other programs may not send, on top of DefaultRefusedMessages(): every
+  // message whose wParam or lParam is a pointer or a handle to something in this process.
+  std::vector<msg::MessageId> alsoRefused;
 };
 
 enum class BusStatus {
