@@ -113,7 +113,7 @@ TEST(ProgramBus, SendMessageAnswersWithTheWindowProcedureResult) {
 TEST(ProgramBus, MessagesThatCannotBeTrustedAreRefusedAndNeverReachTheWindow) {
   RecordingWindow window;
   // The program adds its own pointer-carrying private messages to the refused ones.
-  auto bus = OpenBus(window.Hwnd(), kName, {3400});
+  auto bus = OpenBus(window.Hwnd(), kName, {3500});
   auto client = Client();
   const std::string badMessage(kBadMessageError);
   struct Case {
@@ -130,7 +130,8 @@ TEST(ProgramBus, MessagesThatCannotBeTrustedAreRefusedAndNeverReachTheWindow) {
       {"PostMessage", Words("49152", 0, 0), badMessage},       // registered range by number
       {"PostMessage", Words("70000", 0, 0), badMessage},       // outside the message space
       {"SendMessage", Words("1145", 0, 0x1000), badMessage},   // a pointer in wParam
-      {"PostMessage", Words("3400", 1, 0x1000), badMessage},   // refused by the program
+      {"PostMessage", Words("3400", 1, 0x1000), badMessage},   // a pointer in lParam
+      {"PostMessage", Words("3500", 1, 0x1000), badMessage},   // refused by the program
       {"PostMessage", Words("WM_HOOK_KEY_KBMACRO_MSG", 0x100, 0x7fff0000), badMessage},
       {"PostMessage", {std::string("3093"), std::int32_t{1}, std::int32_t{2}},
        "org.freedesktop.DBus.Error.InvalidArgs"},

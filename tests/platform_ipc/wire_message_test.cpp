@@ -39,6 +39,7 @@ TEST(WireMessage, TextsFromOtherProgramsAreCheckedBeforeUse) {
       {"65536", WireStatus::kBadNumber, 0},
       {"18446744073709551617", WireStatus::kBadNumber, 0},
       {"1145", WireStatus::kRefused, 0},     // wParam is a pointer to a menu record
+      {"3400", WireStatus::kRefused, 0},     // lParam is a pointer to a device page
       {"WM_HOOK_KEY_SINGLEKEY_MSG", WireStatus::kRefused, 0},  // lParam is a hook record
       {"UWM_MOUSEMOVE_USER_MSG", WireStatus::kRefused, 0},
       {"NeverRegisteredAnywhere", WireStatus::kUnknownName, 0},

@@ -116,7 +116,7 @@ std::string DescribeWireStatus(WireStatus status, std::string_view text) {
 
 std::vector<msg::MessageId> DefaultRefusedMessages() {
   const msg::AppMessageNumbers& m = msg::AppMessages();
-  return {msg::kMenuCommandMessage,
+  return {msg::kMenuCommandMessage,      msg::kDevicePageJobMessage,
           m.hookKeySingleKey,       m.hookKeyHitKey,        m.hookKeyKbMacro,
           m.hookKeyMsMacro,         m.hookKeyKbMacroSingle, m.hookKeyKbMacroPrevious,
           m.hookKeyKbMacroLater,    m.hookMouSingleKey,     m.hookMouHitKey,

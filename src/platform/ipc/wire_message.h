@@ -54,8 +54,9 @@ WireParse ParseWireMessage(std::string_view text, std::span<const msg::MessageId
 std::string DescribeWireStatus(WireStatus status, std::string_view text);
 
 // The messages no other program may send: their wParam or lParam is a pointer in this
-// process (the menu-command record of 1145, the hook records of the keyboard and mouse hook
-// messages). Registers the program's message names as a side effect.
+// process (the menu-command record of 1145, the page of 3400, the hook records of the
+// keyboard and mouse hook messages). Registers the program's message names as a side
+// effect.
 std::vector<msg::MessageId> DefaultRefusedMessages();
 
 }  // namespace lumvey::ipc
