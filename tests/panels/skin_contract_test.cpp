@@ -1,0 +1,214 @@
+// The skin is the contract between the code and the layouts: every control the code of the
+// main window, the selector, the power panel and the keyboard page looks up by name exists
+// in the real skin files, with the type the code casts it to; every text key the layouts
+// and the code show has an English and a Chinese text; every image the code names exists.
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "devices/key_function_table.h"
+#include "devices/keyboard_positions.h"
+#include "panel_test_support.h"
+#include "panels/device_key_button.h"
+#include "panels/device_option.h"
+#include "panels/mp_device_power.h"
+#include "panels/select_panel.h"
+
+namespace lumvey::panels::testing {
+namespace {
+
+struct Expected {
+  const wchar_t* name;
+  const wchar_t* iface;  // GetInterface name the code relies on
+};
+
+struct LayoutContract {
+  const wchar_t* layout;
+  std::vector<Expected> controls;
+};
+
+std::vector<LayoutContract> Contracts() {
+  return {
+      {L"XML_MAIN",
+       {{L"closebtn", L"Button"}, {L"maxbtn", L"Button"}, {L"restorebtn", L"Button"},
+        {L"minbtn", L"Button"}, {L"skinbtn", L"Button"}, {L"gamemodebtn", L"Button"},
+        {L"cloudbtn", L"Button"}, {L"smarteyesbtn", L"Button"}, {L"setbtn", L"Button"},
+        {L"device_select_layout", L"IContainer"}, {L"device_select_prev", L"Button"},
+        {L"device_select_next", L"Button"}, {L"device_switch", L"TabLayout"},
+        {L"device_power_switch", L"TabLayout"}, {L"No_device_Link", L"IContainer"},
+        {L"nodevice_ok_btn", L"Button"}, {L"control_light_status", L"Button"}}},
+      {L"XML_MSG",
+       {{L"MessageTitle", L"Label"}, {L"MessageText", L"Label"}, {L"confirm_btn", L"Button"},
+        {L"cancel_btn", L"Button"}, {L"closebtn", L"Button"}}},
+      {L"menu.xml", {{L"setwnd_menu", L"Control"}, {L"about_menu", L"Control"}, {L"exit", L"Control"}}},
+      {kDeviceOptionLayout,
+       {{L"device_select", L"Option"}, {L"synchro_device_select", L"Option"},
+        {L"device_select_name", L"Label"}}},
+      {kMpDevicePowerLayout,
+       {{L"device_power_value", L"Label"}, {L"device_wuxian_logo", L"Control"},
+        {L"device_Power_progress", L"Progress"}, {L"device_power_status", L"Control"},
+        {L"device_phone_type", L"Label"}, {L"device_power_Layout", L"IContainer"}}},
+      {L"XML\\DeviceXml\\keyboarddevice.xml",
+       {{L"keyboard_device_key_light", CSelectPanelUI::kInterface},
+        {L"deng_Op_tab", L"Option"}, {L"key_Op_tab", L"Option"}, {L"macro_Op_tab", L"Option"},
+        {L"system_Op_tab", L"Option"}, {L"device_function_switch", L"TabLayout"},
+        {L"device_key_function_switch", L"TabLayout"}, {L"DeviceProfileItem", L"IContainer"},
+        {L"LightControlItem", L"IContainer"}, {L"MacroControlItem", L"IContainer"},
+        {L"KeySetControlItem", L"IContainer"}, {L"winlockflag_option", L"Option"},
+        {L"wflag_option", L"Option"}, {L"6flag_option", L"Option"},
+        {L"repeat_rate_slider", L"Slider"}, {L"repeat_delay_check_0", L"Option"},
+        {L"repeat_delay_check_1", L"Option"}, {L"repeat_delay_check_2", L"Option"},
+        {L"repeat_delay_check_3", L"Option"}, {L"repeat_delay_time_label1", L"Label"},
+        {L"repeat_input_richedit", L"RichEdit"}, {L"reset_repeat_btn", L"Button"},
+        {L"polling_rate_option_0", L"Option"}, {L"polling_rate_option_1", L"Option"},
+        {L"polling_rate_option_2", L"Option"}, {L"polling_rate_option_3", L"Option"}}},
+  };
+}
+
+class SkinContractTest : public SkinFixture {};
+
+TEST_F(SkinContractTest, EveryControlTheCodeLooksUpExistsWithItsType) {
+  for (const LayoutContract& contract : Contracts()) {
+    SCOPED_TRACE(Narrow(contract.layout));
+    CPaintManagerUI window;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(contract.layout, L"", &builder_, &window);
+    ASSERT_NE(root, nullptr) << Narrow(builder.GetLastError());
+    window.AttachDialog(root);
+    for (const Expected& e : contract.controls) {
+      CControlUI* control = window.FindControl(e.name);
+      ASSERT_NE(control, nullptr) << Narrow(e.name);
+      EXPECT_NE(control->GetInterface(e.iface), nullptr) << Narrow(e.name) << " is not a " << Narrow(e.iface);
+    }
+  }
+}
+
+TEST_F(SkinContractTest, TheSelectorAndPowerLayoutsMakeTheirClasses) {
+  std::unique_ptr<CDeviceOptionUI> option(BuildDeviceOption(&pm));
+  ASSERT_NE(option, nullptr);
+  EXPECT_FALSE(option->IsConnected()) << "an option starts hidden until its device is connected";
+  std::unique_ptr<CMpDevicePowerUI> power(BuildMpDevicePower(&pm));
+  ASSERT_NE(power, nullptr);
+}
+
+TEST_F(SkinContractTest, TheOnScreenKeyboardHasOneKeyAndOneLightPerUsedPosition) {
+  Show(L"XML\\DeviceXml\\keyboarddevice.xml", {800, 475});
+  auto* panel = Find<CContainerUI>(L"keyboard_device_key_light");
+  ASSERT_NE(panel, nullptr);
+  std::set<CDuiString> children;
+  for (int i = 0; i < panel->GetCount(); ++i) children.insert(panel->GetItemAt(i)->GetName());
+
+  const auto& table = devices::KeyPositionTable();
+  int used = 0;
+  for (int n = 0; n < devices::kKeyPositionCount; ++n) {
+    const bool empty = table[n] == devices::KeyFunction{};
+    for (const CDuiString prefix : {L"key_", L"light_"}) {
+      const CDuiString name = prefix + std::to_wstring(n);
+      // The page walks the panel's own children: the buttons may not sit deeper.
+      EXPECT_EQ(children.contains(name), !empty) << Narrow(name);
+      if (!empty) {
+        EXPECT_NE(AsDeviceKeyButton(pm.FindControl(name)), nullptr) << Narrow(name);
+      }
+    }
+    used += !empty;
+  }
+  EXPECT_EQ(used, 122);
+
+  // A real keyboard: keys of a row do not overlap, the light lies around its key, and every
+  // key shown lies inside the case.
+  std::vector<const CControlUI*> shown;
+  for (int n = 0; n < devices::kKeyPositionCount; ++n) {
+    auto* key = AsDeviceKeyButton(pm.FindControl(L"key_" + std::to_wstring(n)));
+    auto* light = AsDeviceKeyButton(pm.FindControl(L"light_" + std::to_wstring(n)));
+    if (!key) continue;
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(key->IsVisible(), light->IsVisible()) << n;
+    EXPECT_FALSE(light->IsMouseEnabled()) << "light_" << n << " would take the key's clicks";
+    if (!key->IsVisible()) continue;
+    const UiRect k = key->GetPos();
+    const UiRect l = light->GetPos();
+    EXPECT_TRUE(l.left < k.left && l.top < k.top && l.right > k.right && l.bottom > k.bottom) << n;
+    EXPECT_EQ(k.Intersect(panel->GetPos()), k) << n;
+    shown.push_back(key);
+  }
+  for (size_t a = 0; a < shown.size(); ++a) {
+    for (size_t b = a + 1; b < shown.size(); ++b) {
+      EXPECT_FALSE(shown[a]->GetPos().Intersects(shown[b]->GetPos()))
+          << Narrow(shown[a]->GetName()) << " overlaps " << Narrow(shown[b]->GetName());
+    }
+  }
+  // The light of a key is painted under its cap.
+  EXPECT_LT(panel->GetItemIndex(pm.FindControl(L"light_0")), panel->GetItemIndex(pm.FindControl(L"key_0")));
+}
+
+// Every "text", "tooltip" and "tipvalue" of the layouts, the key names and the texts the
+// code shows: all keys, each with a text in both languages.
+TEST_F(SkinContractTest, EveryTextKeyHasAnEnglishAndAChineseText) {
+  auto load = [](const char* file) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file((std::string(LUMVEY_SOURCE_DIR "/skin/") + file).c_str())) << file;
+    std::set<std::string> ids;
+    for (pugi::xml_node t : doc.document_element().children("Text")) {
+      EXPECT_TRUE(ids.insert(t.attribute("id").value()).second) << file << ": twice " << t.attribute("id").value();
+    }
+    return ids;
+  };
+  const std::set<std::string> en = load("lan_en.xml");
+  const std::set<std::string> cn = load("lan_cn.xml");
+  EXPECT_EQ(en, cn);
+
+  std::set<std::string> keys;
+  for (const char* layout : {"XML/main.xml", "XML/msgbox.xml", "menu.xml", "XML/DeviceXml/keyboarddevice.xml",
+                             "XML/CustomControlXML/DeviceOption.xml", "XML/CustomControlXML/MpDevicePower.xml"}) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((std::string(LUMVEY_SOURCE_DIR "/skin/") + layout).c_str())) << layout;
+    std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
+      for (const char* attr : {"text", "tooltip", "tipvalue"}) {
+        const std::string value = node.attribute(attr).value();
+        if (!value.empty()) keys.insert(value);
+      }
+      for (pugi::xml_node child : node.children()) walk(child);
+    };
+    walk(doc.document_element());
+  }
+  for (const auto& entry : devices::KeyFunctionTable()) keys.insert(text::ToUtf8(std::wstring(entry.textKey)));
+  for (const char* key : {"message_text_2", "message_text_4", "message_text_5", "message_text_6", "message_text_7",
+                          "message_text_16", "message_text_22", "message_text_25", "message_text_26",
+                          "Key_Set", "Repeat_Delay_Time", "keyboard", "mouse", "MousePad", "HD",
+                          "Phone_type_iphone", "Phone_type_samsung", "Phone_type_other", "Phone_type_no_device"}) {
+    keys.insert(key);
+  }
+  for (int type : {1, 2, 3, 4, 5, 7, 9}) {
+    for (int sub : {0, 1}) {
+      const CDuiString prefix = DeviceIconPrefix(type, sub);
+      if (!prefix.empty()) keys.insert(text::ToUtf8(prefix) + "_device_name_text");
+    }
+  }
+  for (const std::string& key : keys) EXPECT_TRUE(en.contains(key)) << "no text for \"" << key << "\"";
+}
+
+TEST_F(SkinContractTest, EveryImageTheSelectorAndPowerPanelNameExists) {
+  namespace fs = std::filesystem;
+  const fs::path skin = LUMVEY_SOURCE_DIR "/skin";
+  std::vector<std::string> files;
+  for (int type : {1, 2, 3, 4, 5, 7, 9}) {
+    for (int sub : {0, 1}) {
+      const CDuiString prefix = DeviceIconPrefix(type, sub);
+      if (prefix.empty()) continue;
+      const DeviceIcons icons = DeviceIconFiles(prefix);
+      for (const CDuiString& f : {icons.normal, icons.selected, icons.synchroNormal, icons.synchroSelected}) {
+        files.push_back(text::ToUtf8(f));
+      }
+    }
+  }
+  for (const char* f : {"powered.png", "powering.png", "power.png", "Phone_type_iphone.png", "Phone_type_samsung.png",
+                        "Phone_type_other.png", "Phone_type_no_device.png"}) {
+    files.push_back(std::string("power/") + f);
+  }
+  for (const std::string& f : files) EXPECT_TRUE(fs::is_regular_file(skin / f)) << f;
+}
+
+}  // namespace
+}  // namespace lumvey::panels::testing
