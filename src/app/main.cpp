@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
 
   ipc::ProgramBusOptions busOptions;
   busOptions.window = window->GetHWND();
+  // Arrivals and removals come from the detection thread only: another program must not be
+  // able to make the window open a device that is not there.
+  busOptions.alsoRefused = {msg::kDeviceArrivedMessage, msg::kDeviceRemovedMessage};
   auto bus = ipc::ProgramBus::Open(busOptions);
   if (bus.status != ipc::BusStatus::kOk) trace::Write(text::FromUtf8("no bus: " + bus.error));
   window->SetBus(bus.bus.get());
