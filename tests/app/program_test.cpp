@@ -1,5 +1,8 @@
 // The program end to end: lumvey offscreen against the simulated keyboard, driven through
 // its automation interface and its window messages on a private session bus.
+#include <span>
+
+#include "platform/ipc/program_bus.h"
 #include "tests/app/program_fixture.h"
 
 namespace lumvey::test {
@@ -68,6 +71,50 @@ TEST_F(ProgramTest, ExitFromTheTrayMenuEndsTheProgramCleanly) {
   ASSERT_TRUE(Call("Quit", {}).ok);
   EXPECT_EQ(WaitExit(programPid_), 0);
   programPid_ = -1;
+}
+
+}  // namespace
+}  // namespace lumvey::test
+
+namespace lumvey::test {
+namespace {
+
+class ProgramMessagesTest : public ProgramFixture {};
+
+// A stand-in for the WorkTool program: it owns the name and records the block it gets.
+TEST_F(ProgramMessagesTest, WorkToolGetsTheDeviceTableBlock) {
+  ipc::ProgramBusOptions options;
+  options.busName = std::string(ipc::kWorkToolBusName);
+  options.busAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  auto workTool = ipc::ProgramBus::Open(options);
+  ASSERT_EQ(workTool.status, ipc::BusStatus::kOk) << workTool.error;
+  std::vector<uint8_t> block;
+  int64_t dwData = -1;
+  workTool.bus->SetCopyDataHandler([&](int64_t, int64_t d, std::span<const uint8_t> bytes) {
+    dwData = d;
+    block.assign(bytes.begin(), bytes.end());
+    return int64_t{1};
+  });
+  StartProgram();
+  ASSERT_TRUE(Message("PostMessage", "{4695579F-999A-41d4-9FAF-EFFCE93EBF18}", 0, 0).ok);
+  ASSERT_TRUE(WaitUntil([&] { return !block.empty(); }));
+  EXPECT_EQ(dwData, 5);
+  ASSERT_EQ(block.size(), 1024u);
+  auto at = [&](size_t i) {
+    return uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
+           uint32_t(block[4 * i + 3]) << 24;
+  };
+  const uint32_t expected[] = {2, 3, 0, 2, 4,  0x320F, 0x2000, 2, 0x320F, 0x50F6, 1,
+                               0x320F, 0x1004, 3, 0x0C76, 0x1630, 7};
+  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(at(i), expected[i]) << "value " << i;
+  for (size_t i = 4 * std::size(expected); i < block.size(); ++i) ASSERT_EQ(block[i], 0) << "byte " << i;
+}
+
+// Arrivals and removals are the detection thread's: other programs cannot fake them.
+TEST_F(ProgramMessagesTest, DeviceMessagesFromOtherProgramsAreRefused) {
+  StartProgram();
+  EXPECT_FALSE(Message("SendMessage", "3090", 0, 0).ok);
+  EXPECT_FALSE(Message("SendMessage", "3091", 0, 0).ok);
 }
 
 }  // namespace
