@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/automation.h"
+#include "app/control_registration.h"
 #include "app/main_window.h"
 #include "platform/files/data_folders.h"
 #include "platform/ipc/automation_service.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   ui::CPaintManagerUI::SetInstance();
   ui::CPaintManagerUI::SetResourcePath(files::ProgramFolder() + L"skin/");
   if (!ui::CResourceManager::GetInstance()->LoadResource(L"res.xml")) trace::Write(L"skin/res.xml is not readable");
+  app::RegisterProgramControls();
 
   auto window = std::make_unique<app::CMainWnd>();
   // Created visible: its first layout initialises it, and it hides itself until the first

@@ -38,17 +38,6 @@ constexpr unsigned kTrayIconId = 107;
 constexpr LParam kTrayLeftUp = 0x202;
 constexpr LParam kTrayRightUp = 0x205;
 
-const char* FamilyWord(uint16_t type) {
-  switch (type) {
-    case link::kTypeKeyboard:
-    case link::kTypeKeyboardReceiver: return "keyboard";
-    case link::kTypeMouse:
-    case link::kTypeMouseReceiver: return "mouse";
-    case link::kTypeMousePad: return "mousepad";
-    default: return "device";
-  }
-}
-
 std::wstring ArrivalTrace(uint16_t type, bool arrived) {
   switch (type) {
     case link::kTypeKeyboard:
@@ -485,6 +474,18 @@ msg::LResult CMainWnd::HandleCustomMessage(MessageId m, WParam w, LParam l, bool
     OnWorkToolQuery();
     handled = true;
     return 0;
+  }
+  if (m == msg::WM_DISPLAYCHANGE) {
+    trace::Write(L"显示器分辨率发生变化");
+    if (!ui::CPaintManagerUI::SetAllDPI(m_pm.GetDPI())) trace::Write(L"MAIN_WND DPI SET ERROR");
+    m_pm.NeedUpdate();
+  }
+  if (m == msg::WM_DPICHANGED) {
+    trace::Write(L"界面 DPI 发生变化");
+    if (m_pm.SetDPI(static_cast<int>(w & 0xFFFF))) {
+      CenterWindow();
+      m_pm.NeedUpdate();
+    }
   }
   // 3., 4.
   if (m == msg::WM_DESTROY) return 0;  // the base's OnDestroy runs the shutdown

@@ -288,6 +288,10 @@ bool CSkinWidget::event(QEvent* e) {
   if (e->type() == QEvent::WindowDeactivate && windowFlags().testFlag(Qt::Popup)) {
     Send(WM_ACTIVATE, WA_INACTIVE, 0);
   }
+  // The pointer came in (the window tells its devices it is hovered), and the window moved to
+  // another screen (its resolution and scale may differ).
+  if (e->type() == QEvent::Enter) Send(msg::WM_MOUSEHOVER, 0, 0);
+  if (e->type() == QEvent::ScreenChangeInternal) Send(msg::WM_DISPLAYCHANGE, 0, 0);
   return QWidget::event(e);
 }
 

@@ -1,0 +1,29 @@
+#include "app/control_registration.h"
+
+#include "panels/keyboard_page.h"
+#include "panels/panel_controls.h"
+#include "ui/control_factory.h"
+
+namespace lumvey::app {
+
+void RegisterProgramControls() {
+  auto* factory = ui::CControlFactory::GetInstance();
+  // Class name, and the tag the panel factory knows it by. The classes of the panels and
+  // families still to come (key assignment, lighting, macros, profiles, shoot data, voice,
+  // mouse pad, headset) are registered with them.
+  static constexpr std::pair<const wchar_t*, const wchar_t*> kPanelClasses[] = {
+      {L"CCircleProgressUI", L"CircleProgress"},   {L"CChartViewUI", L"ChartView"},
+      {L"CWndUI", L"Wnd"},                         {L"CSelectPanelUI", L"SelectPanel"},
+      {L"CDeviceKeyButtonUI", L"DeviceKeyButton"}, {L"CDeviceOptionUI", L"DeviceOption"},
+      {L"CMpDevicePowerUI", L"MpDevicePower"},     {L"CHandImgButtonUI", L"HandImgButton"},
+      {L"CHandImgSelectButtonUI", L"HandImgSelectButton"}, {L"CRedioMacroButtonUI", L"RedioMacroButton"},
+      {L"CAudioRecordUI", L"AudioRecord"},
+  };
+  for (const auto& [className, tag] : kPanelClasses) {
+    const std::wstring t = tag;
+    factory->RegistControl(className, [t] { return panels::CreatePanelControl(t); });
+  }
+  factory->RegistControl(L"COssiranKeyboardDevice", [] { return new panels::CKeyboardPageUI; });
+}
+
+}  // namespace lumvey::app
