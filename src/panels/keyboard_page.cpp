@@ -197,6 +197,16 @@ void CKeyboardPageUI::ScheduleResync(std::chrono::milliseconds delay) {
 void CKeyboardPageUI::RefreshOnWindowThread() {
   const auto& positions = devices::KeyPositionTable();
   const auto keys = m_device.Keys();
+  // Once the keyboard has told its layout, the picture shows the keys it really has (a
+  // 104-key board has no M keys); before that, the layout's own choice.
+  if (m_device.KeyCount() > 0) {
+    const auto slots = m_device.KeySlots();
+    for (int n = 0; n < kKeyPositionCount; ++n) {
+      const bool present = slots[n] != devices::kNoSlot;
+      if (m_keys[n] != nullptr) m_keys[n]->SetVisible(present);
+      if (m_lights[n] != nullptr) m_lights[n]->SetVisible(present);
+    }
+  }
   const std::wstring keySet = Text(L"Key_Set");
   for (int n = 0; n < kKeyPositionCount; ++n) {
     CDeviceKeyButtonUI* button = m_keys[n];
