@@ -451,6 +451,13 @@ bool COssiranKeyboardDevice::StreamsFrames() const {
 // wake. It is asked for frames only by a page that shows the preview without pushing.
 void COssiranKeyboardDevice::UpdateLightingDemand() { m_engine.SetDemand(false); }
 
+std::chrono::milliseconds COssiranKeyboardDevice::FramePushPeriod() const {
+  using std::chrono::milliseconds;
+  if (StreamsFrames()) return milliseconds(5);
+  if (Page().PreviewShown()) return OnReceiver() ? milliseconds(500) : kPreviewPeriod;
+  return milliseconds(1000);
+}
+
 void COssiranKeyboardDevice::PushLightFrame() {
   if (!LightingActive()) return;
   const lighting::Frame frame = m_engine.TakeFrame();

@@ -9,6 +9,7 @@
 // otherwise; the lighting engine's thread; one listener thread per notification interface,
 // which calls OnNotification.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,8 @@ namespace lumvey::devices {
 inline constexpr int kAudioLightMode = 29;
 inline constexpr int kFedColourMode = 30;
 inline constexpr int kPerKeyColourMode = 20;
+// The on-screen preview's frame period when no frame goes to the keyboard (25 per second).
+inline constexpr std::chrono::milliseconds kPreviewPeriod{40};
 
 // Which listener: the cable's notification interface or the receiver's.
 enum class NotificationLink { kCable = 1, kReceiver = 9 };
@@ -89,6 +92,10 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   void FeedAudioLevels(std::span<const int32_t> levels) override;
   void FeedColour(std::span<const int32_t> values) override;
   void BuildPage() override;
+  // 5 ms while the keyboard shows streamed frames; for the preview alone 40 ms (the screen
+  // needs no more; through the receiver the 500 ms of the design); 1 s while nobody sees or
+  // receives the frames, so a hidden window costs next to nothing.
+  std::chrono::milliseconds FramePushPeriod() const override;
 
   // ---- the keyboard's own operations ----
   // The first half of ReadDevice: information block, layout table, light order, the maps.

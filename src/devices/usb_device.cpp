@@ -65,6 +65,10 @@ void COssiranUSBDevice::PushLightFrame() {
   }
 }
 
+std::chrono::milliseconds COssiranUSBDevice::FramePushPeriod() const {
+  return OnReceiver() ? std::chrono::milliseconds(500) : std::chrono::milliseconds(5);
+}
+
 void COssiranUSBDevice::SetLedColour(size_t index, lighting::Rgba colour) {
   std::lock_guard lock(m_frameLock);
   if (index < m_frame.size()) m_frame[index] = colour;

@@ -14,6 +14,7 @@
 // are atomics.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -102,6 +103,9 @@ class COssiranUSBDevice : public link::ILinkedDevice {
 
   // ---- the family's own operations ----
   virtual void BuildPage() {}
+  // How often the selector pushes frames (PushLightFrame): every 5 ms by cable, 500 ms
+  // through a receiver. A family may ask for less while nobody sees or receives its frames.
+  virtual std::chrono::milliseconds FramePushPeriod() const;
   LightInfoRecord GetLightSettings() const;
 
   // ---- ILinkedDevice (attaching and switching) ----

@@ -236,7 +236,7 @@ void CDeviceOptionUI::OnPollTimer() {
   }
   m_pDevice->PushLightFrame();
   // The device may have moved between cable and receiver since the last step.
-  const milliseconds want = m_pDevice->OnReceiver() ? kReceiverPoll : kCablePoll;
+  const milliseconds want = m_pDevice->FramePushPeriod();
   auto it = m_armed.find(kPollTimer);
   if (it != m_armed.end() && it->second != want) SetOptionTimer(kPollTimer, want);
 }

@@ -172,13 +172,22 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
 }
 
 void CKeyboardPageUI::SetVisible(bool visible) {
+  const bool was = PreviewShown();
   CDevicePageUI::SetVisible(visible);
-  m_device.UpdateLightingDemand();
+  if (was != PreviewShown()) OnPreviewShownChanged();
 }
 
 void CKeyboardPageUI::SetInternVisible(bool visible) {
+  const bool was = PreviewShown();
   CDevicePageUI::SetInternVisible(visible);
+  if (was != PreviewShown()) OnPreviewShownChanged();
+}
+
+void CKeyboardPageUI::OnPreviewShownChanged() {
   m_device.UpdateLightingDemand();
+  if (m_option != nullptr && m_device.IsOpen() && m_option->IsTimerArmed(CDeviceOptionUI::kPollTimer)) {
+    m_option->ArmTimer(CDeviceOptionUI::kPollTimer, m_device.FramePushPeriod());
+  }
 }
 
 bool CKeyboardPageUI::PreviewShown() const { return WindowShown() && IsVisible(); }

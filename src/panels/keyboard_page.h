@@ -56,7 +56,8 @@ class CKeyboardPageUI final : public CDevicePageUI {
   CDeviceKeyButtonUI* LightButton(int position) const;
 
  private:
-  void OnPreviewShownChanged() override { m_device.UpdateLightingDemand(); }
+  // A preview coming into sight starts at once rather than at the slow hidden rate.
+  void OnPreviewShownChanged() override;
   void RefreshOnWindowThread();
   void ShowSystemSettings();
   void CollectButtons();

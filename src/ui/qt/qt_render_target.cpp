@@ -44,11 +44,13 @@ const QImage& LoadImage(const CDuiString& file, std::optional<UiColor> mask) {
   return *Images().insert(key, image);
 }
 
-// The image's shape (its alpha) filled with one colour.
-const QImage& TintedImage(const QImage& source, const QString& key, UiColor color) {
+// The part `src` of the image, its shape (its alpha) filled with one colour. The part is cut
+// out only when the cache does not have it yet: a lit key asks for it every frame.
+const QImage& TintedImage(const QImage& full, const QRect& src, const QString& key, UiColor color) {
   auto it = Tinted().find(key);
   if (it != Tinted().end()) return *it;
   if (Tinted().size() >= kMaxTintedImages) Tinted().clear();
+  const QImage source = full.copy(src);
   QImage tinted(source.size(), QImage::Format_ARGB32_Premultiplied);
   tinted.fill(ToQColor(0xFF000000 | color));
   QPainter p(&tinted);
@@ -211,7 +213,7 @@ void CQtRenderTarget::DrawImage(const ImageDrawSpec& spec) {
                         QString::number(src.height()) + QLatin1Char('|') +
                         QString::number(spec.tintColor & 0xFFFFFF, 16) +
                         (spec.mask ? QLatin1String("m") : QLatin1String(""));
-    image = &TintedImage(full.copy(src), key, spec.tintColor);
+    image = &TintedImage(full, src, key, spec.tintColor);
     src = image->rect();
   }
 
