@@ -40,7 +40,7 @@ bool Wants(const char* loader) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::wstring file = Folder() + L"input.json";
-  lumvey::files::ReplaceFileAtomically(WideToUtf8(file), bytes);
+  if (!lumvey::files::ReplaceFileAtomically(WideToUtf8(file), bytes)) return 0;
   if (Wants("profile")) {
     CKeyboardProfiledata kb;
     kb.LoadProfile(file);
@@ -54,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hd.GetSystemSetStages(), hd.GetEqValues(hd.GetSystemSetStages()[2]), hd.GetCustomEqNames(), hd.GetCustomEqValues(1);
   }
   if (Wants("list")) {
-    lumvey::files::ReplaceFileAtomically(WideToUtf8(Folder() + L"ProfileList.ini"), bytes);
+    if (!lumvey::files::ReplaceFileAtomically(WideToUtf8(Folder() + L"ProfileList.ini"), bytes)) return 0;
     CProfileList list;
     list.SetPaths(Folder(), L"");
-    list.InitProfileList();
+    static_cast<void>(list.InitProfileList());  // any status will do; a crash will not
     list.GetProfilePathAt(list.GetCurrentSelection());
   }
   if (Wants("macro")) {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/files/atomic_file.h"
+#include "platform/files/folder_lock.h"
+#include "platform/trace/trace.h"
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
 
@@ -22,12 +23,19 @@ std::wstring FolderOf(std::wstring_view path) {
   return slash == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, slash + 1));
 }
 
+// Profile files are read, changed and written back whole: the folder's lock keeps another
+// writer (lumveyctl beside the program) from changing the file in between.
+lumvey::files::FolderLock LockFolderOf(std::wstring_view path) {
+  return lumvey::files::FolderLock::Acquire(WideToUtf8(FolderOf(path)));
+}
+
 }  // namespace
 
 bool CBasicProfiledata::Save() { return SaveOwnEntry(entryA_, profilePath_); }
 
 bool CBasicProfiledata::SaveOwnEntry(Json::Value& own, std::wstring_view path) {
   if (path.empty()) return false;
+  const auto lock = LockFolderOf(path);
   Json::Value root = LoadJsonValue(path);
   // Lend the entry to the tree for the write instead of copying it (a full keyboard entry
   // costs as much to copy as to parse), then take it back.
@@ -40,6 +48,7 @@ bool CBasicProfiledata::SaveOwnEntry(Json::Value& own, std::wstring_view path) {
 
 bool CBasicProfiledata::SaveEntry(const Json::Value& entry, std::wstring_view path) {
   if (path.empty()) return false;
+  const auto lock = LockFolderOf(path);
   Json::Value root = LoadJsonValue(path);
   // Copy first: entry may be a part of the tree being rebuilt.
   Json::Value copy = entry;
@@ -71,7 +80,7 @@ void CBasicProfiledata::SetDeviceIndex(int index) {
 
 const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::wstring_view path) {
   const auto index = static_cast<Json::ArrayIndex>(deviceIndex_);
-  const std::string bytes = readjsonFile(path);
+  std::string bytes = readjsonFile(path);
   Json::Value root = ParseJsonText(bytes);
   // Move the entry out of the parsed tree: copying a full keyboard entry costs as much
   // as parsing it.
@@ -81,13 +90,24 @@ const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::ws
     entry = Element(Member(LoadJsonValue(fallbackPath_), "Device"), index);
     if (!entry.isObject()) entry = Json::Value();
     if (!entry.isNull() && !path.empty()) {
-      // The user's file is about to be replaced; when it held something that did not
-      // parse, keep it beside the new one rather than lose it.
-      if (!bytes.empty() && root.isNull()) {
-        lumvey::files::ReplaceFileAtomically(WideToUtf8(path) + ".unreadable", bytes);
+      // The file is rewritten: read it again under the folder's lock, as another writer may
+      // have saved it in the meantime (then its entry is the one to load).
+      const auto lock = LockFolderOf(path);
+      bytes = readjsonFile(path);
+      root = ParseJsonText(bytes);
+      if (Element(Member(root, "Device"), index).isObject()) {
+        entry.swap(root["Device"][index]);
+      } else {
+        // When the file held something that did not parse (or was no object), keep it
+        // beside the new one rather than lose it, and leave it alone when even that fails.
+        const bool keep = !bytes.empty() && !root.isObject();
+        if (!keep || !KeepUnreadableCopy(path, bytes).empty()) {
+          WritableElement(WritableMember(root, "Device"), index) = entry;
+          // The entry is loaded either way; a file that cannot be rewritten gets it at the
+          // next save, which reports its own failure.
+          if (!SaveJsonValue(path, root)) lumvey::trace::Write(L"profile not rewritten: " + std::wstring(path));
+        }
       }
-      WritableElement(WritableMember(root, "Device"), index) = entry;
-      SaveJsonValue(path, root);
     }
   }
   target = std::move(entry);

@@ -20,7 +20,8 @@ std::string WideToUtf8(std::wstring_view text) { return lumvey::text::ToUtf8(tex
 std::string readjsonFile(std::wstring_view path) {
   std::string bytes;
   int error = 0;
-  lumvey::files::ReadWholeFile(WideToUtf8(path), bytes, error);
+  // Every failure reads as empty text; the trace line carries the reason.
+  static_cast<void>(lumvey::files::ReadWholeFile(WideToUtf8(path), bytes, error));
   lumvey::trace::Write(L"readjsonFile 错误吗：：" + std::to_wstring(error));
   if (bytes.empty()) lumvey::trace::Write(path);
   return bytes;
@@ -56,8 +57,12 @@ std::string RenderJsonText(const Json::Value& value) {
   return out;
 }
 
-bool SaveJsonValue(std::wstring_view path, const Json::Value& value) {
-  return lumvey::files::ReplaceFileAtomically(WideToUtf8(path), RenderJsonText(value));
+bool SaveJsonValue(std::wstring_view path, const Json::Value& value, int* errorCode) {
+  return lumvey::files::ReplaceFileAtomically(WideToUtf8(path), RenderJsonText(value), errorCode);
+}
+
+std::wstring KeepUnreadableCopy(std::wstring_view path, const std::string& bytes) {
+  return Utf8ToWide(lumvey::files::SaveUnderFreeName(WideToUtf8(path) + ".unreadable", bytes));
 }
 
 std::wstring MakeTimeStamp() {

@@ -1,14 +1,18 @@
 #include "profiles/profile_list.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/folder_lock.h"
 #include "profiles/basic_profile.h"
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
 #include "profiles/name_rules.h"
+#include "profiles/profile_family.h"
 
 using namespace json_access;
+namespace files = lumvey::files;
 
 namespace {
 
@@ -23,7 +27,48 @@ Json::Value MakeEntry(const std::wstring& name, const std::wstring& id) {
   return e;
 }
 
+bool HasListShape(const Json::Value& list) { return list.isObject() && Member(list, "profilelist").isArray(); }
+
+std::wstring IdOf(const Json::Value& entry) { return ToWide(Member(entry, "profileUUID")); }
+
+files::FolderLock LockFolder(const std::wstring& folder) { return files::FolderLock::Acquire(WideToUtf8(folder)); }
+
+ProfileStatus StatusOfRead(files::ReadStatus status) {
+  switch (status) {
+    case files::ReadStatus::kOk: return ProfileStatus::kDone;
+    case files::ReadStatus::kNotFound: return ProfileStatus::kFileNotFound;
+    case files::ReadStatus::kNotAFile: return ProfileStatus::kNotARegularFile;
+    case files::ReadStatus::kTooLarge: return ProfileStatus::kFileTooLarge;
+    case files::ReadStatus::kCannotOpen:
+    case files::ReadStatus::kShortRead: return ProfileStatus::kCannotRead;
+  }
+  return ProfileStatus::kCannotRead;
+}
+
 }  // namespace
+
+const char* DescribeProfileStatus(ProfileStatus status) {
+  switch (status) {
+    case ProfileStatus::kDone: return "done";
+    case ProfileStatus::kLimitReached: return "a device keeps at most 50 profiles made with new";
+    case ProfileStatus::kLastProfile: return "the last profile cannot be deleted";
+    case ProfileStatus::kNoSelection: return "no profile is selected";
+    case ProfileStatus::kNameTaken: return "another profile already has that name";
+    case ProfileStatus::kNameBlank: return "a profile name cannot be blank";
+    case ProfileStatus::kNameInvalid: return "a profile name cannot hold control characters or bytes that are not UTF-8";
+    case ProfileStatus::kNameTooLong: return "a profile name has at most 64 characters";
+    case ProfileStatus::kFileNotFound: return "no such file";
+    case ProfileStatus::kFileTooLarge: return "the file is too large to be a profile";
+    case ProfileStatus::kIsADirectory: return "a directory, not a file";
+    case ProfileStatus::kNotARegularFile: return "a FIFO, device or socket, not a regular file";
+    case ProfileStatus::kNotAProfile:
+      return "not a profile file (a JSON object with \"profilename\" and \"profileUUID\")";
+    case ProfileStatus::kOtherFamily: return "a profile of another kind of device";
+    case ProfileStatus::kCannotRead: return "a file cannot be read";
+    case ProfileStatus::kCannotWrite: return "nothing was saved";
+  }
+  return "unknown";
+}
 
 void CProfileList::SetPaths(std::wstring_view dataFolder, std::wstring_view defaultProfilePath) {
   dataFolder_ = dataFolder;
@@ -31,162 +76,288 @@ void CProfileList::SetPaths(std::wstring_view dataFolder, std::wstring_view defa
   defaultProfilePath_ = defaultProfilePath;
 }
 
-Json::Value CProfileList::ReadList() const {
-  Json::Value list = LoadJsonValue(ListPath());
-  if (!list.isObject()) list = Json::Value(Json::objectValue);
-  return list;
+ProfileStatus CProfileList::CannotWrite(const std::wstring& path, int errorCode) {
+  lastFailure_ = path + L": " + Utf8ToWide(files::DescribeError(errorCode));
+  return ProfileStatus::kCannotWrite;
 }
 
-bool CProfileList::WriteList(const Json::Value& list) const { return SaveJsonValue(ListPath(), list); }
+bool CProfileList::ReadListForChange(Json::Value& list) {
+  list = LoadJsonValue(ListPath());
+  if (HasListShape(list)) return true;
+  lastFailure_ = ListPath() + L": does not hold a profile list any more";
+  return false;
+}
+
+void CProfileList::TakeItemsFrom(const Json::Value& list) {
+  items_.clear();
+  ids_.clear();
+  const Json::Value& entries = Member(list, "profilelist");
+  for (Json::ArrayIndex i = 0; i < ArraySize(entries); ++i) {
+    items_.push_back(ToWide(Member(entries[i], "profilename")));
+    ids_.push_back(IdOf(entries[i]));
+  }
+  // Another program may have changed the list since this one last looked: the selected
+  // profile is followed by its identifier when it no longer stands at its old position.
+  const bool stillThere = selection_ >= 0 && selection_ < static_cast<int>(ids_.size()) &&
+                          ids_[static_cast<size_t>(selection_)] == selectedId_;
+  const auto found = std::find(ids_.begin(), ids_.end(), selectedId_);
+  if (stillThere) return;
+  if (!selectedId_.empty() && found != ids_.end()) {
+    selection_ = static_cast<int>(found - ids_.begin());
+  } else if (selection_ >= static_cast<int>(items_.size())) {
+    selection_ = -1;
+  }
+}
+
+bool CProfileList::WriteList(const Json::Value& list) {
+  int error = 0;
+  if (SaveJsonValue(ListPath(), list, &error)) return true;
+  CannotWrite(ListPath(), error);
+  return false;
+}
 
 std::wstring CProfileList::ProfilePathFor(const std::wstring& id) const {
   // Identifiers come from a file; one that is not a plain name addresses no file.
   return IsSafeFileStem(id) ? dataFolder_ + id + L".Json" : std::wstring();
 }
 
-std::wstring CProfileList::IdAt(const Json::Value& list, int index) const {
-  if (index < 0) return {};
-  return ToWide(Member(Element(Member(list, "profilelist"), static_cast<Json::ArrayIndex>(index)), "profileUUID"));
-}
-
-bool CProfileList::WriteProfileFile(Json::Value tree, const std::wstring& name, const std::wstring& id) const {
+bool CProfileList::WriteProfileFile(Json::Value tree, const std::wstring& name, const std::wstring& id) {
   const std::wstring path = ProfilePathFor(id);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    lastFailure_ = L"'" + id + L"' cannot name a profile file";
+    return false;
+  }
   AsObject(tree);
   tree["profilename"] = WideToUtf8(name);
   tree["profileUUID"] = WideToUtf8(id);
-  return SaveJsonValue(path, tree);
+  int error = 0;
+  if (SaveJsonValue(path, tree, &error)) return true;
+  CannotWrite(path, error);
+  return false;
 }
 
-void CProfileList::InitProfileList() {
-  const std::string bytes = readjsonFile(ListPath());
-  Json::Value list = ParseJsonText(bytes);
-  if (ArraySize(Member(list, "profilelist")) == 0) {
-    // Keep a list that did not parse beside the fresh one instead of losing it.
-    if (!bytes.empty() && list.isNull()) {
-      lumvey::files::ReplaceFileAtomically(WideToUtf8(ListPath()) + ".unreadable", bytes);
+std::wstring CProfileList::NewIdentifier() const {
+  // Time stamps of this process never repeat; another process may have taken the same
+  // millisecond, which the lock held by the caller lets us see in its entry or its file.
+  for (;;) {
+    std::wstring id = MakeTimeStamp();
+    if (std::find(ids_.begin(), ids_.end(), id) == ids_.end() && !files::FileExists(WideToUtf8(ProfilePathFor(id)))) {
+      return id;
     }
-    AsObject(list);
-    const std::wstring id = MakeTimeStamp();
-    list["profilelist"] = Json::Value(Json::arrayValue);
-    list["profilelist"][0] = MakeEntry(L"profile1", id);
-    list["profileselect"] = 0;
-    WriteList(list);
-    WriteProfileFile(LoadJsonValue(defaultProfilePath_), L"profile1", id);
   }
+}
+
+ProfileStatus CProfileList::AppendEntry(Json::Value& list, const std::wstring& name, const std::wstring& id,
+                                        bool selectIt) {
+  const auto index = static_cast<Json::ArrayIndex>(items_.size());
+  WritableElement(WritableMember(list, "profilelist"), index) = MakeEntry(name, id);
+  if (selectIt) list["profileselect"] = static_cast<int>(index);
+  if (!WriteList(list)) {
+    files::RemoveFile(WideToUtf8(ProfilePathFor(id)));  // no entry names it
+    return ProfileStatus::kCannotWrite;
+  }
+  TakeItemsFrom(list);
+  return ProfileStatus::kDone;
+}
+
+ProfileStatus CProfileList::InitProfileList() {
+  recovery_ = ListRecovery::kNone;
+  keptAs_.clear();
   items_.clear();
-  const Json::Value& entries = list["profilelist"];
-  for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
-    items_.push_back(ToWide(Member(entries[i], "profilename")));
-  }
+  ids_.clear();
   selection_ = -1;
+  selectedId_.clear();
+  if (dataFolder_.empty()) {
+    lastFailure_ = L"there is no data folder (no home folder is known)";
+    return ProfileStatus::kCannotWrite;
+  }
+  const auto lock = LockFolder(dataFolder_);
+  files::RemoveAbandonedTemporaries(WideToUtf8(dataFolder_));
+
+  std::string bytes;
+  int error = 0;
+  const files::ReadStatus read = files::ReadWholeFile(WideToUtf8(ListPath()), bytes, error);
+  if (read != files::ReadStatus::kOk && read != files::ReadStatus::kNotFound) {
+    // A list that is there but cannot be read is not replaced: it would be lost.
+    lastFailure_ = ListPath() + L": " + Utf8ToWide(files::DescribeError(error));
+    return ProfileStatus::kCannotRead;
+  }
+  Json::Value list = ParseJsonText(bytes);
+  if (!HasListShape(list) || ArraySize(Member(list, "profilelist")) == 0) {
+    if (read == files::ReadStatus::kNotFound) {
+      recovery_ = ListRecovery::kCreated;
+    } else if (HasListShape(list)) {
+      recovery_ = ListRecovery::kReplacedEmpty;
+    } else {
+      recovery_ = ListRecovery::kReplacedUnreadable;
+      keptAs_ = KeepUnreadableCopy(ListPath(), bytes);
+      if (keptAs_.empty()) {
+        lastFailure_ = ListPath() + L": cannot keep a copy of the unreadable list, so it stays as it is";
+        return ProfileStatus::kCannotWrite;
+      }
+    }
+    list = Json::Value(Json::objectValue);
+    list["profilelist"] = Json::Value(Json::arrayValue);
+    const std::wstring id = NewIdentifier();
+    if (!WriteProfileFile(LoadJsonValue(defaultProfilePath_), L"profile1", id)) return ProfileStatus::kCannotWrite;
+    const ProfileStatus appended = AppendEntry(list, L"profile1", id, true);
+    if (appended != ProfileStatus::kDone) return appended;
+  }
+  TakeItemsFrom(list);
   int select = static_cast<int>(std::clamp<int64_t>(IntMember(list, "profileselect"), -1, INT32_MAX));
   // A selection that names no profile selects the first one.
   if (select < 0 || select >= static_cast<int>(items_.size())) select = 0;
-  SelectProfile(select);
+  return SelectLocked(select, list);
 }
 
-void CProfileList::SelectProfile(int index) {
-  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+ProfileStatus CProfileList::SelectLocked(int index, Json::Value& list) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return ProfileStatus::kNoSelection;
+  // Writing the same selection again would change nothing; skipping it lets a read-only
+  // folder still be listed.
+  if (IntMember(list, "profileselect") != index || !Member(list, "profileselect").isNumeric()) {
+    list["profileselect"] = index;
+    if (!WriteList(list)) return ProfileStatus::kCannotWrite;
+  }
   selection_ = index;
   nameEdit_ = items_[static_cast<size_t>(index)];
-  Json::Value list = ReadList();
-  list["profileselect"] = index;
-  selectedId_ = IdAt(list, index);
-  WriteList(list);
+  selectedId_ = ids_[static_cast<size_t>(index)];
+  return ProfileStatus::kDone;
+}
+
+ProfileStatus CProfileList::SelectProfile(int index) {
+  const auto lock = LockFolder(dataFolder_);
+  Json::Value list;
+  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
+  TakeItemsFrom(list);
+  return SelectLocked(index, list);
 }
 
 int CProfileList::GetProfileCount() const {
-  return static_cast<int>(ArraySize(Member(ReadList(), "profilelist")));
+  return static_cast<int>(ArraySize(Member(LoadJsonValue(ListPath()), "profilelist")));
 }
 
-std::wstring CProfileList::GetProfilePathAt(int index) const { return ProfilePathFor(IdAt(ReadList(), index)); }
-
-std::wstring CProfileList::AppendEntry(const std::wstring& name, bool selectIt) {
-  items_.push_back(name);
-  const std::wstring id = MakeTimeStamp();
-  Json::Value list = ReadList();
-  const auto last = static_cast<Json::ArrayIndex>(items_.size() - 1);
-  WritableElement(WritableMember(list, "profilelist"), last) = MakeEntry(name, id);
-  if (selectIt) list["profileselect"] = static_cast<int>(last);
-  WriteList(list);
-  return id;
+std::wstring CProfileList::GetProfilePathAt(int index) const {
+  if (index < 0) return {};
+  const Json::Value list = LoadJsonValue(ListPath());
+  return ProfilePathFor(IdOf(Element(Member(list, "profilelist"), static_cast<Json::ArrayIndex>(index))));
 }
 
-bool CProfileList::NewProfile() {
-  if (static_cast<int>(items_.size()) >= kMaxProfilesByNew) return false;
+std::vector<StoredProfile> CProfileList::StoredProfiles(int* storedSelection) const {
+  const Json::Value list = LoadJsonValue(ListPath());
+  const Json::Value& entries = Member(list, "profilelist");
+  std::vector<StoredProfile> out;
+  for (Json::ArrayIndex i = 0; i < ArraySize(entries); ++i) {
+    out.push_back({ToWide(Member(entries[i], "profilename")), IdOf(entries[i])});
+  }
+  if (storedSelection != nullptr) {
+    *storedSelection = static_cast<int>(std::clamp<int64_t>(IntMember(list, "profileselect"), -1, INT32_MAX));
+  }
+  return out;
+}
+
+ProfileStatus CProfileList::NewProfile() {
+  const auto lock = LockFolder(dataFolder_);
+  Json::Value list;
+  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
+  TakeItemsFrom(list);
+  if (static_cast<int>(items_.size()) >= kMaxProfilesByNew) return ProfileStatus::kLimitReached;
   const std::wstring name = FirstFreeNumberedName(items_, L"profile", 1);
-  const std::wstring id = AppendEntry(name, true);
-  WriteProfileFile(LoadJsonValue(defaultProfilePath_), name, id);
-  return true;
+  const std::wstring id = NewIdentifier();
+  if (!WriteProfileFile(LoadJsonValue(defaultProfilePath_), name, id)) return ProfileStatus::kCannotWrite;
+  return AppendEntry(list, name, id, true);
 }
 
-bool CProfileList::DeleteProfile() {
-  if (selection_ < 0 || items_.size() < 2) return false;
+ProfileStatus CProfileList::DeleteProfile() {
+  const auto lock = LockFolder(dataFolder_);
+  Json::Value list;
+  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
+  TakeItemsFrom(list);
+  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  if (items_.size() < 2) return ProfileStatus::kLastProfile;
   const int removed = selection_;
   const int next = removed == 0 ? 0 : removed - 1;
-  Json::Value list = ReadList();
-  Json::Value& entries = WritableMember(list, "profilelist");
-  const std::wstring id = IdAt(list, removed);
-  if (entries.isArray() && static_cast<Json::ArrayIndex>(removed) < entries.size()) {
-    Json::Value gone;
-    entries.removeIndex(static_cast<Json::ArrayIndex>(removed), &gone);
-  }
-  const std::wstring path = ProfilePathFor(id);
-  if (!path.empty()) lumvey::files::RemoveFile(WideToUtf8(path));
+  const std::wstring id = ids_[static_cast<size_t>(removed)];
+  Json::Value gone;
+  list["profilelist"].removeIndex(static_cast<Json::ArrayIndex>(removed), &gone);
   list["profileselect"] = next;
-  WriteList(list);
-  items_.erase(items_.begin() + removed);
+  if (!WriteList(list)) return ProfileStatus::kCannotWrite;
+  selectedId_.clear();
+  selection_ = -1;
+  TakeItemsFrom(list);
+  // A file that another entry still names stays (a hand-edited list may share one).
+  if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) {
+    const std::wstring path = ProfilePathFor(id);
+    if (!path.empty()) files::RemoveFile(WideToUtf8(path));
+  }
   // The combo selects the neighbour when its selected item goes, and that choice loads
   // it; do the same here so the selected identifier never names the deleted file.
-  selection_ = -1;
-  SelectProfile(next);
-  return true;
+  return SelectLocked(next, list);
 }
 
-bool CProfileList::CopyProfile() {
-  if (selection_ < 0 || selection_ >= static_cast<int>(items_.size())) return false;
-  const int source = selection_;
-  std::wstring name = items_[static_cast<size_t>(source)] + L" copy";
+ProfileStatus CProfileList::CopyProfile() {
+  const auto lock = LockFolder(dataFolder_);
+  Json::Value list;
+  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
+  TakeItemsFrom(list);
+  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  std::wstring name = items_[static_cast<size_t>(selection_)] + L" copy";
   while (ContainsIgnoreCase(items_, name)) name += L" copy";
-  const std::wstring sourceId = IdAt(ReadList(), source);
-  const std::wstring id = AppendEntry(name, false);
-  const std::wstring sourcePath = ProfilePathFor(sourceId);
-  WriteProfileFile(sourcePath.empty() ? Json::Value() : LoadJsonValue(sourcePath), name, id);
-  return true;
+  const std::wstring sourcePath = ProfilePathFor(ids_[static_cast<size_t>(selection_)]);
+  const std::wstring id = NewIdentifier();
+  if (!WriteProfileFile(sourcePath.empty() ? Json::Value() : LoadJsonValue(sourcePath), name, id)) {
+    return ProfileStatus::kCannotWrite;
+  }
+  return AppendEntry(list, name, id, false);
 }
 
-int CProfileList::RenameProfile(const std::wstring& name) {
-  if (IsBlank(name)) return 2;
-  if (selection_ < 0 || selection_ >= static_cast<int>(items_.size())) return -1;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (static_cast<int>(i) != selection_ && EqualsIgnoreCase(items_[i], name)) return 0;
+ProfileStatus CProfileList::RenameProfile(const std::wstring& name) {
+  switch (CheckName(name)) {
+    case NameCheck::kOk: break;
+    case NameCheck::kBlank: return ProfileStatus::kNameBlank;
+    case NameCheck::kControlCharacter: return ProfileStatus::kNameInvalid;
+    case NameCheck::kTooLong: return ProfileStatus::kNameTooLong;
   }
-  items_[static_cast<size_t>(selection_)] = name;
-  nameEdit_ = name;
-  Json::Value list = ReadList();
+  const auto lock = LockFolder(dataFolder_);
+  Json::Value list;
+  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
+  TakeItemsFrom(list);
+  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (static_cast<int>(i) != selection_ && EqualsIgnoreCase(items_[i], name)) return ProfileStatus::kNameTaken;
+  }
+  const Json::Value before = list;
   Json::Value& entry = WritableElement(WritableMember(list, "profilelist"), static_cast<Json::ArrayIndex>(selection_));
   WritableMember(entry, "profilename") = WideToUtf8(name);
-  WriteList(list);
-  const std::wstring path = ProfilePathFor(selectedId_);
-  if (!path.empty()) {
-    Json::Value tree = LoadJsonValue(path);
-    if (tree.isObject()) {
-      tree["profilename"] = WideToUtf8(name);
-      SaveJsonValue(path, tree);
+  if (!WriteList(list)) return ProfileStatus::kCannotWrite;
+  const std::wstring path = ProfilePathFor(ids_[static_cast<size_t>(selection_)]);
+  Json::Value tree = path.empty() ? Json::Value() : LoadJsonValue(path);
+  if (tree.isObject()) {
+    tree["profilename"] = WideToUtf8(name);
+    int error = 0;
+    if (!SaveJsonValue(path, tree, &error)) {
+      // The list goes back to the old name, so list and file still agree.
+      static_cast<void>(SaveJsonValue(ListPath(), before));
+      return CannotWrite(path, error);
     }
   }
-  return 1;
+  TakeItemsFrom(list);
+  nameEdit_ = name;
+  return ProfileStatus::kDone;
 }
 
-bool CProfileList::ResetProfile() {
-  if (selection_ < 0) return false;
-  const Json::Value list = ReadList();
-  const Json::Value& entry = Element(Member(list, "profilelist"), static_cast<Json::ArrayIndex>(selection_));
-  const std::wstring id = ToWide(Member(entry, "profileUUID"));
-  const std::wstring name = ToWide(Member(entry, "profilename"));
+ProfileStatus CProfileList::ResetProfile() {
+  const auto lock = LockFolder(dataFolder_);
+  Json::Value list;
+  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
+  TakeItemsFrom(list);
+  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  const std::wstring id = ids_[static_cast<size_t>(selection_)];
+  const std::wstring name = items_[static_cast<size_t>(selection_)];
   const std::wstring path = ProfilePathFor(id);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    lastFailure_ = L"'" + id + L"' cannot name a profile file";
+    return ProfileStatus::kCannotWrite;
+  }
   Json::Value tree = LoadJsonValue(defaultProfilePath_);
   if (deviceType_ == kHeadsetType) {
     // The user's own equaliser presets survive a reset.
@@ -197,27 +368,65 @@ bool CProfileList::ResetProfile() {
       WritableMember(target, key) = Member(userEntry, key);
     }
   }
-  return WriteProfileFile(std::move(tree), name, id);
+  return WriteProfileFile(std::move(tree), name, id) ? ProfileStatus::kDone : ProfileStatus::kCannotWrite;
 }
 
-bool CProfileList::ImportProfile(std::wstring_view path) {
-  if (path.empty() || selection_ < 0) return false;
-  Json::Value tree = LoadJsonValue(path);
-  if (!tree.isObject() || !tree.isMember("profilename") || !tree.isMember("profileUUID")) return false;
-  std::wstring name = FileStem(path);
+ProfileStatus CProfileList::ImportProfile(std::wstring_view path) {
+  if (path.empty()) return ProfileStatus::kFileNotFound;
+  std::string bytes;
+  int error = 0;
+  ProfileStatus read = StatusOfRead(files::ReadWholeFile(WideToUtf8(path), bytes, error));
+  if (read == ProfileStatus::kNotARegularFile && error == EISDIR) read = ProfileStatus::kIsADirectory;
+  if (read != ProfileStatus::kDone) {
+    lastFailure_ = std::wstring(path) + L": " + Utf8ToWide(files::DescribeError(error));
+    return read;
+  }
+  Json::Value tree = ParseJsonText(bytes);
+  if (!tree.isObject() || !tree.isMember("profilename") || !tree.isMember("profileUUID")) {
+    return ProfileStatus::kNotAProfile;
+  }
+  const int family = GuessProfileFamily(tree);
+  if (family != kFamilyUnknown && deviceType_ != 0 && family != FamilyOfDeviceType(deviceType_)) {
+    lastFailure_ = Utf8ToWide(std::string("a ") + FamilyName(family) + " profile cannot be used for a " +
+                              FamilyName(FamilyOfDeviceType(deviceType_)));
+    return ProfileStatus::kOtherFamily;
+  }
+
+  const auto lock = LockFolder(dataFolder_);
+  Json::Value list;
+  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
+  TakeItemsFrom(list);
+  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  std::wstring name = MakeStorableName(FileStem(path));
   for (int n = 1; ContainsIgnoreCase(items_, name); ++n) name += L"(" + std::to_wstring(n) + L")";
-  const std::wstring id = AppendEntry(name, false);
-  return WriteProfileFile(std::move(tree), name, id);
+  const std::wstring id = NewIdentifier();
+  // The file first: a writer killed here leaves a file no entry names, never an entry
+  // without its file.
+  if (!WriteProfileFile(std::move(tree), name, id)) return ProfileStatus::kCannotWrite;
+  return AppendEntry(list, name, id, false);
 }
 
-bool CProfileList::ExportProfile(std::wstring_view path) {
-  if (path.empty() || selection_ < 0) return false;
-  const std::wstring source = ProfilePathFor(IdAt(ReadList(), selection_));
-  if (source.empty()) return false;
-  const Json::Value tree = LoadJsonValue(source);
-  // An unreadable profile is not exported as an empty file.
-  if (tree.isNull()) return false;
-  return SaveJsonValue(path, tree);
+ProfileStatus CProfileList::ExportProfile(std::wstring_view path) {
+  if (path.empty()) return CannotWrite(L"(no file name)", ENOENT);
+  Json::Value tree;
+  {
+    const auto lock = LockFolder(dataFolder_);
+    Json::Value list;
+    if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
+    TakeItemsFrom(list);
+    if (selection_ < 0) return ProfileStatus::kNoSelection;
+    const std::wstring source = ProfilePathFor(ids_[static_cast<size_t>(selection_)]);
+    tree = source.empty() ? Json::Value() : LoadJsonValue(source);
+    // An unreadable profile is not exported as an empty file.
+    if (tree.isNull()) {
+      lastFailure_ = (source.empty() ? L"the selected profile" : source) + L": cannot be read as a profile";
+      return ProfileStatus::kCannotRead;
+    }
+  }
+  // Written without the folder's lock: a FIFO's reader may take its time.
+  int error = 0;
+  if (!SaveJsonValue(path, tree, &error)) return CannotWrite(std::wstring(path), error);
+  return ProfileStatus::kDone;
 }
 
 std::array<TabChange, 8> TabVisibilityForDeviceType(int deviceType) {

@@ -314,7 +314,10 @@ int CHidInterface::ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transfe
   const Deadline deadline(timeoutMs);
   std::array<uint8_t, kScratchBytes> scratch;
   int result = 0;
-  for (;;) {
+  for (bool first = true;; first = false) {
+    // Reports that are not the answer (a mouse's movement on the same node, 1000 a second)
+    // keep the node readable: the deadline, not their end, ends the wait.
+    if (!first && deadline.Passed()) break;
     if (lumvey::hid::WaitReady(scope.fd(), POLLIN, m_impl->abortFd, deadline) != WaitResult::kReady) break;
     // Byte 0 of scratch is left free: it takes the datagram kind, or the report id 0 of a
     // device without numbered reports (hidraw then delivers the data alone).
@@ -326,7 +329,7 @@ int CHidInterface::ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transfe
       if (n > 0) --n;
     } else {
       n = ::read(scope.fd(), scratch.data() + 1, scratch.size() - 1);
-      if (n == 0) continue;
+      if (n == 0) break;  // end of file: nothing will ever come (a hidraw node never says so)
     }
     if (n < 0) {
       if (errno == EAGAIN || errno == EINTR) continue;

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,36 +15,37 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/unique_fd.h"
 #include "platform/hid/report_descriptor.h"
 
 namespace lumvey::hid {
 namespace {
+
+// How long a connect may wait while the simulated device's queue of new connections is
+// full (its thread accepts them one by one).
+constexpr int kConnectWaitMs = 1000;
 
 int ConnectSocket(const std::string& devnode) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (devnode.size() >= sizeof address.sun_path) return -1;
   std::memcpy(address.sun_path, devnode.c_str(), devnode.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
+  // A blocking connect waits for room in a full queue instead of failing with EAGAIN, as a
+  // non-blocking one would when many connections come at once; the send time-out bounds it.
+  files::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  if (!fd) return -1;
+  const timeval wait{kConnectWaitMs / 1000, (kConnectWaitMs % 1000) * 1000};
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
   int rc;
   do {
-    rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   } while (rc < 0 && errno == EINTR);
-  if (rc < 0 && errno == EINPROGRESS) {
-    // A Unix socket connects at once or not at all in practice; wait briefly to be sure.
-    pollfd p{fd, POLLOUT, 0};
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::poll(&p, 1, 1000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
-      rc = 0;
-    }
-  }
-  if (rc < 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  if (rc < 0) return -1;
+  const timeval none{0, 0};
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags | O_NONBLOCK) != 0) return -1;
+  return fd.Release();
 }
 
 }  // namespace

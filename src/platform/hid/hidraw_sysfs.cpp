@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +16,16 @@
 namespace lumvey::hid {
 namespace {
 
-// Reads at most limit bytes of a small sysfs file.
+// Reads at most limit bytes of a small sysfs file. Attributes are regular files; anything
+// else (a FIFO in a tree someone built) is refused without being waited on.
 bool ReadFile(const std::string& path, size_t limit, std::string* out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   out->clear();
   char chunk[4096];
   bool ok = true;
@@ -121,7 +128,14 @@ std::string UnderRoot(const std::string& root, const std::string& relative) {
 bool ListHidrawNumbers(const std::string& root, std::vector<int>* numbers) {
   numbers->clear();
   DIR* dir = ::opendir(UnderRoot(root, "sys/class/hidraw").c_str());
-  if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR;
+  if (dir == nullptr) {
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+    // No hidraw class directory: no hidraw device is present, as long as the tree itself
+    // is there. A root that does not exist (a mistyped LUMVEY_HID_ROOT) is a failure, not
+    // an empty bus.
+    struct stat st {};
+    return ::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
   while (const dirent* entry = ::readdir(dir)) {
     const char* name = entry->d_name;
     if (std::strncmp(name, "hidraw", 6) != 0 || name[6] == '\0') continue;

@@ -22,7 +22,8 @@ std::string HidTreeRoot();
 std::string UnderRoot(const std::string& root, const std::string& relative);
 
 // Node numbers under ROOT/sys/class/hidraw, ascending. A missing directory is an empty list
-// (no hidraw device present); false only when the directory cannot be read.
+// (no hidraw device present); false when the directory cannot be read or ROOT itself is
+// not a directory.
 bool ListHidrawNumbers(const std::string& root, std::vector<int>* numbers);
 
 // Reads one node; false when it vanished or its entries are incomplete.
