@@ -13,6 +13,7 @@
 #include "device_link/attach.h"
 #include "device_link/commands.h"
 #include "device_link/interface_match.h"
+#include "platform/hid/hidraw_sysfs.h"
 #include "sim/sim_bus.h"
 
 using namespace lumvey;
@@ -26,7 +27,7 @@ class Rig {
   Rig(const std::string& device, bool usbTiming) {
     char pattern[] = "/tmp/lumvey-bench-XXXXXX";
     root_ = mkdtemp(pattern);
-    setenv("LUMVEY_HID_ROOT", root_.c_str(), 1);
+    lumvey::hid::SetHidTreeRoot(root_);
     bus_ = std::make_unique<sim::SimBus>(root_, sim::SimBusOptions{"", usbTiming, false});
     bus_->Plug(device);
     for (const auto& m : ListSupportedInterfaces()) {

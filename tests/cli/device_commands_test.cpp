@@ -80,7 +80,7 @@ TEST_F(DeviceCommandsTest, EveryCommandEndsWithTheSameExitStatuses) {
 }
 
 TEST_F(DeviceCommandsTest, AHidRootThatDoesNotExistIsReportedNotShownAsAnEmptyBus) {
-  setenv("LUMVEY_HID_ROOT", (root_ + "/typo").c_str(), 1);
+  hid::SetHidTreeRoot(root_ + "/typo");
   for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"info", "--device", "mouse"}}) {
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.status, kExitFailed) << args[0];

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #include "platform/hid/report_descriptor.h"
 
@@ -115,9 +117,25 @@ bool ReadNodeByName(const std::string& root, const std::string& name, HidrawNode
 
 }  // namespace
 
+namespace {
+
+std::mutex rootMutex;
+std::optional<std::string> root;  // guarded by rootMutex; empty until first asked for
+
+}  // namespace
+
 std::string HidTreeRoot() {
-  const char* root = std::getenv("LUMVEY_HID_ROOT");
-  return root != nullptr && *root != '\0' ? root : "/";
+  std::lock_guard lock(rootMutex);
+  if (!root) {
+    const char* fromEnvironment = std::getenv("LUMVEY_HID_ROOT");
+    root = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/";
+  }
+  return *root;
+}
+
+void SetHidTreeRoot(const std::string& newRoot) {
+  std::lock_guard lock(rootMutex);
+  root = newRoot.empty() ? "/" : newRoot;
 }
 
 std::string UnderRoot(const std::string& root, const std::string& relative) {

@@ -16,7 +16,11 @@ struct HidrawNode {
   std::vector<uint8_t> descriptor;
 };
 
+// ROOT. It is taken from the environment once, at the first call: the detection thread
+// asks on every pass, and reading the environment while another thread may change it is a
+// data race. SetHidTreeRoot replaces it (tests; an empty text means "/").
 std::string HidTreeRoot();
+void SetHidTreeRoot(const std::string& root);
 
 // ROOT joined with a path relative to it.
 std::string UnderRoot(const std::string& root, const std::string& relative);

@@ -50,7 +50,7 @@ TEST(HidEnumerate, EmptyTreeGivesAnEmptyList) {
 // A mistyped LUMVEY_HID_ROOT must not look like a bus without devices.
 TEST(HidEnumerate, ARootThatDoesNotExistIsAFailureNotAnEmptyBus) {
   TempHidTree tree;
-  setenv("LUMVEY_HID_ROOT", (tree.root() + "/missing").c_str(), 1);
+  lumvey::hid::SetHidTreeRoot(tree.root() + "/missing");
   CHidInterface hid;
   EXPECT_EQ(hid.Enumerate(), 0);
   EXPECT_EQ(hid.PathCount(), 0);
