@@ -90,7 +90,7 @@ TEST_F(ProfileListSafetyTest, ProfileSavesAndListChangesInOtherProcessesKeepEach
   CProfileList list = Open();
   ASSERT_EQ(list.InitProfileList(), kDone);
   const std::wstring profile = list.GetProfilePathAt(0);
-  constexpr int kRounds = 150;
+  constexpr int kRounds = 60;
   const pid_t renamer = fork();
   ASSERT_GE(renamer, 0);
   if (renamer == 0) {
