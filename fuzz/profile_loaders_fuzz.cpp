@@ -1,10 +1,11 @@
 // libFuzzer target for every data-file loader. The input is written to a file and read
 // through the same path the program uses; which loader runs is chosen by LUMVEY_FUZZ_LOADER
 // (profile, list, macro, light, palette, shoot), default all of them. Built and run by
-// scripts/fuzz-profiles.
+// scripts/fuzz-profiles; the AddressSanitizer build replays the shipped defaults through it.
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "profiles/color_palette.h"
@@ -20,12 +21,17 @@
 
 namespace {
 
+// A folder of this run's own, removed when the run ends.
 std::wstring Folder() {
   static const std::wstring folder = [] {
-    std::string t = "/tmp/lumvey_fuzz_" + std::to_string(getpid());
-    std::string cmd = "mkdir -p " + t;
-    (void)std::system(cmd.c_str());
-    return Utf8ToWide(t + "/");
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumvey_fuzz_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    static const std::string made = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made, ignored);
+    });
+    return Utf8ToWide(pattern + "/");
   }();
   return folder;
 }
