@@ -99,7 +99,7 @@ void BM_RemovalPass(benchmark::State& state) {
   Tree tree(kAllDevices, 20);
   DeviceSlots slots;
   DetectionPasses passes(slots);
-  passes.EnumerationPass({});
+  if (!passes.EnumerationPass({})) return state.SkipWithError("the simulated tree cannot be listed");
   if (slots.AnyFree()) state.SkipWithError("not every slot is connected");
   for (auto _ : state) passes.RemovalPass({});
 }

@@ -69,7 +69,7 @@ BENCHMARK(BM_Exchange)->ArgName("timing")->Arg(0)->Arg(1)->UseRealTime();
 void BM_ReadKeyTable(benchmark::State& state) {
   Rig rig(state.range(0) ? "keyboard-receiver" : "keyboard", false);
   if (!rig.ok()) return state.SkipWithError("no simulated keyboard");
-  rig.transport().SetBlockSize(312);
+  if (rig.transport().SetBlockSize(312) != 1) return state.SkipWithError("block size refused");
   std::vector<uint8_t> table(312);
   for (auto _ : state) {
     if (ReadKeyTable(rig.transport(), table) != kOk) return state.SkipWithError("read failed");

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/unique_fd.h"
 #include "sim/device_catalog.h"
 #include "sim/devsim_commands.h"
 #include "sim/sim_bus.h"
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
   sigaddset(&mask, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &mask, nullptr);
   signal(SIGPIPE, SIG_IGN);
-  const int sigFd = signalfd(-1, &mask, SFD_CLOEXEC);
+  const lumvey::files::UniqueFd signals(signalfd(-1, &mask, SFD_CLOEXEC));
+  const int sigFd = signals.Get();
 
   const auto created = DirectoriesToTidy(rootPath);
   fs::create_directories(rootPath, ec);
@@ -145,6 +147,5 @@ int main(int argc, char** argv) {
     }
   }  // the bus unplugs every device here: devnodes and sysfs entries vanish
   TidyTree(created);
-  if (sigFd >= 0) close(sigFd);
   return status;
 }

@@ -46,10 +46,10 @@ class CCommandTransport {
   // One request (padded or cut to 64 bytes) for one matching answer. answer receives at
   // most answerLength bytes (never more than 64). Result: kOk, kNoAnswer, kWriteFailed or
   // kPeripheralUnreachable.
-  int Exchange(const uint8_t* request, size_t requestLength, uint8_t* answer, size_t answerLength,
+  [[nodiscard]] int Exchange(const uint8_t* request, size_t requestLength, uint8_t* answer, size_t answerLength,
                uint32_t* bytesRead);
   // Light traffic: wired interface only, one read, no code matching, no trace, busy untouched.
-  int ExchangePlain(const uint8_t* request, size_t requestLength, uint8_t* answer,
+  [[nodiscard]] int ExchangePlain(const uint8_t* request, size_t requestLength, uint8_t* answer,
                     size_t answerLength, uint32_t* bytesRead);
 
   void SetConnectionType(int type);

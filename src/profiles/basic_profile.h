@@ -28,14 +28,14 @@ class CBasicProfiledata {
   virtual ~CBasicProfiledata() = default;
 
   // Saves device entry A into the profile file path.
-  virtual bool Save();
+  [[nodiscard]] virtual bool Save();
   // Reads the file at path, sets its "Device"[device index] to entry, writes it back.
   // Other root keys and other entries survive.
-  virtual bool SaveEntry(const Json::Value& entry, std::wstring_view path);
+  [[nodiscard]] virtual bool SaveEntry(const Json::Value& entry, std::wstring_view path);
   // Saves device entry B into the file at path.
-  virtual bool SaveSecondTo(std::wstring_view path);
+  [[nodiscard]] virtual bool SaveSecondTo(std::wstring_view path);
   // Writes value as the whole file at path.
-  virtual bool WriteJson(const Json::Value& value, std::wstring_view path);
+  [[nodiscard]] virtual bool WriteJson(const Json::Value& value, std::wstring_view path);
 
   // The two path setters ignore an empty text and keep the old value.
   void SetProfilePath(std::wstring_view path);
@@ -81,7 +81,7 @@ class CBasicProfiledata {
   static void WriteKeyList(Json::Value& entry, const std::vector<KeyAssignmentRecord>& list);
   const Json::Value& LoadEntryInto(Json::Value& target, std::wstring_view path);
   // Saves one of this object's own entries (A or B) into the file at path.
-  bool SaveOwnEntry(Json::Value& own, std::wstring_view path);
+  [[nodiscard]] bool SaveOwnEntry(Json::Value& own, std::wstring_view path);
 
   std::wstring profilePath_;
   std::wstring fallbackPath_;

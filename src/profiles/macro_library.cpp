@@ -103,10 +103,11 @@ std::wstring CMacroLibrary::NewMacro() {
   const std::wstring name = FirstFreeNumberedName(NamesOf(items_), L"macro_", 1);
   const auto count = static_cast<Json::ArrayIndex>(items_.size());
   const std::wstring guid = MakeTimeStamp();
-  items_.push_back({name, guid});
   Json::Value library = ReadLibrary();
   library["MacroInfo"][count] = MakeEntry(name, guid);
-  SaveJsonValue(LibraryPath(), library);
+  // The list shows only what the library file holds.
+  if (!SaveJsonValue(LibraryPath(), library)) return {};
+  items_.push_back({name, guid});
   selection_ = static_cast<int>(count);
   return name;
 }
@@ -114,13 +115,14 @@ std::wstring CMacroLibrary::NewMacro() {
 bool CMacroLibrary::DeleteMacro() {
   if (selection_ < 0 || selection_ >= static_cast<int>(items_.size())) return false;
   const std::wstring path = MacroFilePath(selection_);
-  if (!path.empty()) lumvey::files::RemoveFile(WideToUtf8(path));  // a missing file is fine
   Json::Value library = ReadLibrary();
   if (static_cast<Json::ArrayIndex>(selection_) < library["MacroInfo"].size()) {
     Json::Value gone;
     library["MacroInfo"].removeIndex(static_cast<Json::ArrayIndex>(selection_), &gone);
   }
-  SaveJsonValue(LibraryPath(), library);
+  // The entry goes first: a library that cannot be written keeps both entry and file.
+  if (!SaveJsonValue(LibraryPath(), library)) return false;
+  if (!path.empty()) lumvey::files::RemoveFile(WideToUtf8(path));  // a missing file is fine
   items_.erase(items_.begin() + selection_);
   selection_ = -1;
   return true;
@@ -130,11 +132,11 @@ std::wstring CMacroLibrary::RenameMacro(const std::wstring& name) {
   if (selection_ < 0 || IsBlank(name)) return {};
   // The selected macro counts too: renaming to its own name in another case is refused.
   if (ContainsIgnoreCase(NamesOf(items_), name)) return {};
-  items_[static_cast<size_t>(selection_)].name = name;
   Json::Value library = ReadLibrary();
   WritableMember(WritableElement(library["MacroInfo"], static_cast<Json::ArrayIndex>(selection_)), "MacroName") =
       WideToUtf8(name);
-  SaveJsonValue(LibraryPath(), library);
+  if (!SaveJsonValue(LibraryPath(), library)) return {};
+  items_[static_cast<size_t>(selection_)].name = name;
   return name;
 }
 
@@ -144,12 +146,18 @@ std::wstring CMacroLibrary::ImportMacro(std::wstring_view path) {
   std::wstring name = FileStem(path);
   if (ContainsIgnoreCase(names, name)) name = FirstFreeNumberedName(names, L"", 2);
   const std::wstring guid = MakeTimeStamp();
-  items_.push_back({name, guid});
+  const std::string file = WideToUtf8(folder_ + guid + L".mac");
+  // The file first, so no entry ever names a missing file; it goes again when the library
+  // cannot take the entry.
+  if (!lumvey::files::CopyFileAtomically(WideToUtf8(path), file)) return {};
   Json::Value library = ReadLibrary();
   library["MacroInfo"].append(MakeEntry(name, guid));
-  SaveJsonValue(LibraryPath(), library);
+  if (!SaveJsonValue(LibraryPath(), library)) {
+    lumvey::files::RemoveFile(file);
+    return {};
+  }
+  items_.push_back({name, guid});
   selection_ = static_cast<int>(items_.size() - 1);
-  lumvey::files::CopyFileAtomically(WideToUtf8(path), WideToUtf8(folder_ + guid + L".mac"));
   return name;
 }
 

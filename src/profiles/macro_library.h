@@ -44,13 +44,13 @@ class CMacroLibrary {
   std::wstring RenameMacro(const std::wstring& name);
   std::wstring ImportMacro(std::wstring_view path);
   // Removes the selected macro's file and library entry.
-  bool DeleteMacro();
-  bool ExportMacro(std::wstring_view path) const;
+  [[nodiscard]] bool DeleteMacro();
+  [[nodiscard]] bool ExportMacro(std::wstring_view path) const;
 
   // data folder + Guid + ".mac" of item index; empty when there is none.
   std::wstring MacroFilePath(int index) const;
   // Writes the selected macro's file from the action rows.
-  bool SaveMacroFile(const std::vector<MacroRow>& rows) const;
+  [[nodiscard]] bool SaveMacroFile(const std::vector<MacroRow>& rows) const;
 
  private:
   Json::Value ReadLibrary() const;

@@ -77,10 +77,12 @@ std::wstring CShootData::DefaultGunPath(int gun) const {
   return ValidGun(gun) ? defaultFolder_ + ShootFileName(gun) : std::wstring();
 }
 
-void CShootData::InitShootSlots() const {
+bool CShootData::InitShootSlots() const {
+  bool ready = true;
   for (int gun = 0; gun < kShootGunCount; ++gun) {
-    if (LoadJsonValue(GunPath(gun)).isNull()) ResetGun(gun);
+    if (LoadJsonValue(GunPath(gun)).isNull()) ready = ResetGun(gun) && ready;
   }
+  return ready;
 }
 
 ShootBullet CShootData::ReadBullet(int gun, int bullet) const {

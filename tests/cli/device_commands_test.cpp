@@ -75,7 +75,9 @@ TEST_F(DeviceCommandsTest, EveryCommandEndsWithTheSameExitStatuses) {
     const CliResult r = RunCli(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.message << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    if (c.status != kExitOk) EXPECT_EQ(r.err.rfind("lumveyctl: ", 0), 0u) << r.err;
+    if (c.status != kExitOk) {
+      EXPECT_EQ(r.err.rfind("lumveyctl: ", 0), 0u) << r.err;
+    }
   }
 }
 

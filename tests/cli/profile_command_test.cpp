@@ -115,7 +115,9 @@ TEST_F(ProfileCommandTest, BadInputGetsAMessageAndTheRightExitStatus) {
     EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err;
     EXPECT_EQ(r.err.rfind("lumveyctl: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    if (r.status != 0) EXPECT_EQ(r.out, "") << c.message;
+    if (r.status != 0) {
+      EXPECT_EQ(r.out, "") << c.message;
+    }
   }
   ASSERT_EQ(Profile("new", "mouse").status, 0);
   const CliResult taken = Profile("rename", "mouse", "PROFILE1");  // profile2 is selected now

@@ -136,7 +136,7 @@ TEST_F(RobustnessTest, DamagedListsAndLibrariesNeverCrash) {
       macros.LoadMacroList();
       macros.Select(1);
       macros.RenameMacro(L"x" + std::to_wstring(i));
-      macros.DeleteMacro();
+      static_cast<void>(macros.DeleteMacro());
       macros.NewMacro();
     });
   }

@@ -62,7 +62,8 @@ std::wstring DataFolderLocation() {
 
 std::wstring DataFolder() {
   std::wstring folder = DataFolderLocation();
-  if (!folder.empty()) EnsureFolder(folder);
+  // A folder that cannot be made shows at the first write into it, with its reason.
+  if (!folder.empty()) static_cast<void>(EnsureFolder(folder));
   return folder;
 }
 
@@ -70,7 +71,7 @@ std::wstring DeviceDataFolder(std::wstring_view model) {
   const std::wstring data = DataFolder();
   if (data.empty()) return {};
   std::wstring folder = WithSeparator(data + std::wstring(model));
-  EnsureFolder(folder);
+  static_cast<void>(EnsureFolder(folder));  // as in DataFolder
   return folder;
 }
 

@@ -24,7 +24,7 @@ std::wstring DefaultDataFolder();
 std::wstring ProgramFolder();
 
 // Creates the folder and its parents; true when it exists afterwards.
-bool EnsureFolder(std::wstring_view path);
+[[nodiscard]] bool EnsureFolder(std::wstring_view path);
 
 // Appends '/' unless the text already ends in one.
 std::wstring WithSeparator(std::wstring path);

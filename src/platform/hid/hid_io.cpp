@@ -60,17 +60,14 @@ int OpenDevnode(const std::string& devnode, bool read, bool write, bool exclusiv
   if (!S_ISCHR(st.st_mode)) return -1;
   *isSocket = false;
   const int access = read && write ? O_RDWR : (write ? O_WRONLY : O_RDONLY);
-  const int fd = ::open(devnode.c_str(), access | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+  files::UniqueFd fd(::open(devnode.c_str(), access | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return -1;
   // hidraw has no share modes; an advisory lock keeps our own exclusive and writing openers
   // apart the way a share mode would.
   if (exclusive || write) {
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-      ::close(fd);
-      return -1;
-    }
+    if (::flock(fd.Get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) return -1;
   }
-  return fd;
+  return fd.Release();
 }
 
 Deadline::Deadline(uint32_t timeoutMs)
@@ -109,30 +106,30 @@ WaitResult WaitReady(int fd, short events, int abortFd, const Deadline& deadline
 uint32_t SocketGetFeature(const std::string& devnode, uint8_t* buffer, uint32_t count, bool numbered,
                           uint32_t timeoutMs) {
   if (buffer == nullptr || count == 0 || count > 0xFFFF) return 0;
-  const int fd = ConnectSocket(devnode);
-  if (fd < 0) return 0;
+  const files::UniqueFd fd(ConnectSocket(devnode));
+  if (!fd) return 0;
   const uint8_t reportId = buffer[0];
   const uint8_t request[4] = {kFrameGetFeature, reportId, uint8_t(count & 0xFF), uint8_t(count >> 8)};
-  uint32_t copied = 0;
-  if (::send(fd, request, sizeof request, MSG_NOSIGNAL) == ssize_t(sizeof request)) {
-    const Deadline deadline(timeoutMs);
-    std::vector<uint8_t> datagram(kHidMaxReportBytes + 2);
-    const int noAbort = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
-    while (noAbort >= 0 && WaitReady(fd, POLLIN, noAbort, deadline) == WaitResult::kReady) {
-      const ssize_t n = ::recv(fd, datagram.data(), datagram.size(), MSG_DONTWAIT);
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      if (n <= 0) break;  // the device went away
-      // Input reports reach every connection; only the reply to this request counts.
-      if (datagram[0] != kFrameFeatureReply || n < 2) continue;
-      if (numbered && datagram[1] != reportId) continue;
-      copied = std::min<uint32_t>(count, uint32_t(n - 1));
-      std::memcpy(buffer, datagram.data() + 1, copied);
-      break;
-    }
-    if (noAbort >= 0) ::close(noAbort);
+  if (::send(fd.Get(), request, sizeof request, MSG_NOSIGNAL) != ssize_t(sizeof request)) return 0;
+  // Nothing aborts this wait but its own deadline: an eventfd nobody signals.
+  const files::UniqueFd noAbort(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE));
+  if (!noAbort) return 0;
+  const Deadline deadline(timeoutMs);
+  std::vector<uint8_t> datagram(kHidMaxReportBytes + 2);
+  // Input reports keep the connection readable: the deadline, not their end, ends the wait.
+  for (bool first = true; first || !deadline.Passed(); first = false) {
+    if (WaitReady(fd.Get(), POLLIN, noAbort.Get(), deadline) != WaitResult::kReady) break;
+    const ssize_t n = ::recv(fd.Get(), datagram.data(), datagram.size(), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) break;  // the device went away
+    // Input reports reach every connection; only the reply to this request counts.
+    if (datagram[0] != kFrameFeatureReply || n < 2) continue;
+    if (numbered && datagram[1] != reportId) continue;
+    const uint32_t copied = std::min<uint32_t>(count, uint32_t(n - 1));
+    std::memcpy(buffer, datagram.data() + 1, copied);
+    return copied;
   }
-  ::close(fd);
-  return copied;
+  return 0;
 }
 
 }  // namespace lumvey::hid

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/files/unique_fd.h"
 #include "platform/hid/report_descriptor.h"
 
 namespace lumvey::hid {
@@ -21,24 +22,20 @@ namespace {
 // Reads at most limit bytes of a small sysfs file. Attributes are regular files; anything
 // else (a FIFO in a tree someone built) is refused without being waited on.
 bool ReadFile(const std::string& path, size_t limit, std::string* out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
+  const files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   out->clear();
   char chunk[4096];
   bool ok = true;
   while (out->size() < limit) {
-    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - out->size()));
+    const ssize_t n = ::read(fd.Get(), chunk, std::min(sizeof chunk, limit - out->size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
     out->append(chunk, size_t(n));
   }
-  ::close(fd);
   return ok;
 }
 
