@@ -88,7 +88,6 @@ struct CHidInterface::Impl {
       canRead = impl.canRead;
       canWrite = impl.canWrite;
       descriptor = impl.descriptor;
-      devnode = impl.devnode;
     }
     ~Scope() {
       if (m_fd < 0) return;
@@ -101,7 +100,6 @@ struct CHidInterface::Impl {
 
     bool isSocket = false, numbered = false, canRead = false, canWrite = false;
     std::shared_ptr<const HidReportDescriptor> descriptor;
-    std::string devnode;
 
    private:
     Impl& m_impl;
@@ -483,7 +481,12 @@ bool CHidInterface::GetFeature(uint8_t* buffer, uint32_t count) {
   Impl::Scope scope(*m_impl);
   if (scope.fd() < 0) return false;
   if (!scope.isSocket) return ::ioctl(scope.fd(), HIDIOCGFEATURE(count), buffer) > 0;
-  return lumvey::hid::SocketGetFeature(scope.devnode, buffer, count, scope.numbered, kSocketFeatureTimeoutMs) > 0;
+  std::string devnode;
+  {
+    std::lock_guard lock(m_impl->io);
+    devnode = m_impl->devnode;
+  }
+  return lumvey::hid::SocketGetFeature(devnode, buffer, count, scope.numbered, kSocketFeatureTimeoutMs) > 0;
 }
 
 bool CHidInterface::SetOutputReport(const uint8_t* buffer, uint32_t count) {
