@@ -74,6 +74,12 @@ struct DeviceCall {
     if (r != kOk) payload.clear();
     return r;
   }
+  // The key table and its attribute table: the block size first, then block size / divisor bytes.
+  std::optional<int> ReadKeyBlock(size_t divisor, const std::function<int(std::span<uint8_t>)>& read) {
+    const auto chosen = ChooseBlockSize();
+    if (!chosen || *chosen != kOk) return chosen;
+    return ReadInto(transport.BlockSize() / divisor, read);
+  }
 };
 
 using Body = std::function<std::optional<int>(DeviceCall&)>;
@@ -148,17 +154,12 @@ std::vector<CommandSpec> DeviceCommands() {
                       return WriteSettings(c.transport, *bytes, static_cast<uint16_t>(*addr), &c.written);
                     }),
       DeviceCommand("read-keytable", synopses[3].c_str(), "read the key table", {kBlockSizeOption},
-                    [](DeviceCall& c) -> std::optional<int> {
-                      const auto chosen = c.ChooseBlockSize();
-                      if (!chosen || *chosen != kOk) return chosen;
-                      return c.ReadInto(c.transport.BlockSize(), [&](auto d) { return ReadKeyTable(c.transport, d); });
+                    [](DeviceCall& c) {
+                      return c.ReadKeyBlock(1, [&](auto d) { return ReadKeyTable(c.transport, d); });
                     }),
       DeviceCommand("read-attrs", synopses[3].c_str(), "read the key attribute table", {kBlockSizeOption},
-                    [](DeviceCall& c) -> std::optional<int> {
-                      const auto chosen = c.ChooseBlockSize();
-                      if (!chosen || *chosen != kOk) return chosen;
-                      return c.ReadInto(c.transport.BlockSize() / 3u,
-                                        [&](auto d) { return ReadKeyAttributes(c.transport, d); });
+                    [](DeviceCall& c) {
+                      return c.ReadKeyBlock(3, [&](auto d) { return ReadKeyAttributes(c.transport, d); });
                     }),
       DeviceCommand("write-keytable", synopses[4].c_str(), "write the key table (profile 0)",
                     {{"profile", "P", "the profile (the device keeps profile 0)"}, kHexOption},

@@ -16,8 +16,6 @@ namespace files = lumvey::files;
 
 namespace {
 
-constexpr int kHeadsetType = 7;
-
 Json::Value MakeEntry(const std::wstring& name, const std::wstring& id) {
   Json::Value e(Json::objectValue);
   e["profilename"] = WideToUtf8(name);
@@ -81,11 +79,14 @@ ProfileStatus CProfileList::CannotWrite(const std::wstring& path, int errorCode)
   return ProfileStatus::kCannotWrite;
 }
 
-bool CProfileList::ReadListForChange(Json::Value& list) {
+ProfileStatus CProfileList::ReadListForChange(Json::Value& list, bool needsSelection) {
   list = LoadJsonValue(ListPath());
-  if (HasListShape(list)) return true;
-  lastFailure_ = ListPath() + L": does not hold a profile list any more";
-  return false;
+  if (!HasListShape(list)) {
+    lastFailure_ = ListPath() + L": does not hold a profile list any more";
+    return ProfileStatus::kCannotRead;
+  }
+  TakeItemsFrom(list);
+  return needsSelection && selection_ < 0 ? ProfileStatus::kNoSelection : ProfileStatus::kDone;
 }
 
 void CProfileList::TakeItemsFrom(const Json::Value& list) {
@@ -227,8 +228,7 @@ ProfileStatus CProfileList::SelectLocked(int index, Json::Value& list) {
 ProfileStatus CProfileList::SelectProfile(int index) {
   const auto lock = LockFolder(dataFolder_);
   Json::Value list;
-  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
-  TakeItemsFrom(list);
+  if (const ProfileStatus read = ReadListForChange(list, false); read != ProfileStatus::kDone) return read;
   return SelectLocked(index, list);
 }
 
@@ -258,8 +258,7 @@ std::vector<StoredProfile> CProfileList::StoredProfiles(int* storedSelection) co
 ProfileStatus CProfileList::NewProfile() {
   const auto lock = LockFolder(dataFolder_);
   Json::Value list;
-  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
-  TakeItemsFrom(list);
+  if (const ProfileStatus read = ReadListForChange(list, false); read != ProfileStatus::kDone) return read;
   if (static_cast<int>(items_.size()) >= kMaxProfilesByNew) return ProfileStatus::kLimitReached;
   const std::wstring name = FirstFreeNumberedName(items_, L"profile", 1);
   const std::wstring id = NewIdentifier();
@@ -270,9 +269,7 @@ ProfileStatus CProfileList::NewProfile() {
 ProfileStatus CProfileList::DeleteProfile() {
   const auto lock = LockFolder(dataFolder_);
   Json::Value list;
-  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
-  TakeItemsFrom(list);
-  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
   if (items_.size() < 2) return ProfileStatus::kLastProfile;
   const int removed = selection_;
   const int next = removed == 0 ? 0 : removed - 1;
@@ -297,9 +294,7 @@ ProfileStatus CProfileList::DeleteProfile() {
 ProfileStatus CProfileList::CopyProfile() {
   const auto lock = LockFolder(dataFolder_);
   Json::Value list;
-  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
-  TakeItemsFrom(list);
-  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
   std::wstring name = items_[static_cast<size_t>(selection_)] + L" copy";
   while (ContainsIgnoreCase(items_, name)) name += L" copy";
   const std::wstring sourcePath = ProfilePathFor(ids_[static_cast<size_t>(selection_)]);
@@ -319,9 +314,7 @@ ProfileStatus CProfileList::RenameProfile(const std::wstring& name) {
   }
   const auto lock = LockFolder(dataFolder_);
   Json::Value list;
-  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
-  TakeItemsFrom(list);
-  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
   for (size_t i = 0; i < items_.size(); ++i) {
     if (static_cast<int>(i) != selection_ && EqualsIgnoreCase(items_[i], name)) return ProfileStatus::kNameTaken;
   }
@@ -348,9 +341,7 @@ ProfileStatus CProfileList::RenameProfile(const std::wstring& name) {
 ProfileStatus CProfileList::ResetProfile() {
   const auto lock = LockFolder(dataFolder_);
   Json::Value list;
-  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
-  TakeItemsFrom(list);
-  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
   const std::wstring id = ids_[static_cast<size_t>(selection_)];
   const std::wstring name = items_[static_cast<size_t>(selection_)];
   const std::wstring path = ProfilePathFor(id);
@@ -359,7 +350,7 @@ ProfileStatus CProfileList::ResetProfile() {
     return ProfileStatus::kCannotWrite;
   }
   Json::Value tree = LoadJsonValue(defaultProfilePath_);
-  if (deviceType_ == kHeadsetType) {
+  if (deviceType_ == kFamilyHeadset) {
     // The user's own equaliser presets survive a reset.
     const Json::Value current = LoadJsonValue(path);
     const Json::Value& userEntry = Element(Member(current, "Device"), 0);
@@ -394,9 +385,7 @@ ProfileStatus CProfileList::ImportProfile(std::wstring_view path) {
 
   const auto lock = LockFolder(dataFolder_);
   Json::Value list;
-  if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
-  TakeItemsFrom(list);
-  if (selection_ < 0) return ProfileStatus::kNoSelection;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
   std::wstring name = MakeStorableName(FileStem(path));
   for (int n = 1; ContainsIgnoreCase(items_, name); ++n) name += L"(" + std::to_wstring(n) + L")";
   const std::wstring id = NewIdentifier();
@@ -412,9 +401,7 @@ ProfileStatus CProfileList::ExportProfile(std::wstring_view path) {
   {
     const auto lock = LockFolder(dataFolder_);
     Json::Value list;
-    if (!ReadListForChange(list)) return ProfileStatus::kCannotRead;
-    TakeItemsFrom(list);
-    if (selection_ < 0) return ProfileStatus::kNoSelection;
+    if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
     const std::wstring source = ProfilePathFor(ids_[static_cast<size_t>(selection_)]);
     tree = source.empty() ? Json::Value() : LoadJsonValue(source);
     // An unreadable profile is not exported as an empty file.

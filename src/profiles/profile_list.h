@@ -110,9 +110,10 @@ class CProfileList {
   std::wstring ListPath() const { return dataFolder_ + L"ProfileList.ini"; }
 
  private:
-  // The list file when it has the shape of a list; otherwise false (and LastFailure set):
-  // an operation never writes over a list it could not read.
-  bool ReadListForChange(Json::Value& list);
+  // Under the lock: the list file, with the items taken from it. kCannotRead (and
+  // LastFailure set) when it no longer has the shape of a list, as an operation never
+  // writes over a list it could not read; kNoSelection when one is needed and there is none.
+  ProfileStatus ReadListForChange(Json::Value& list, bool needsSelection);
   // Items, identifiers and the selection from a list read under the lock.
   void TakeItemsFrom(const Json::Value& list);
   ProfileStatus SelectLocked(int index, Json::Value& list);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cli_test_support.h"
+#include "tests/common/fifo_reader.h"
 #include "tests/profiles/test_support.h"
 
 using namespace profiles_test;
@@ -249,22 +250,11 @@ TEST_F(ProfileCommandTest, ExportStreamsIntoAFifoAndNeverReplacesIt) {
   EXPECT_EQ(unread.status, 1);
   EXPECT_NE(unread.err.find("nothing was saved"), std::string::npos) << unread.err;
 
-  std::string received;
-  std::thread reader([&] {
-    const int fd = open(fifo.c_str(), O_RDONLY);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, size_t(n));
-    close(fd);
-  });
-  // The writer's open succeeds only once the reader has the FIFO open: try until then.
+  lumvey::test::FifoReader reader(fifo);
   CliResult r;
-  for (int i = 0; i < 2000 && (r = Profile("export", "keyboard", fifo)).status != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  reader.join();
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ParseJsonText(received)["profilename"].asString(), "profile1");
+  EXPECT_TRUE(lumvey::test::WriteOnceReaderIsThere([&] { return (r = Profile("export", "keyboard", fifo)).status == 0; }))
+      << r.err;
+  EXPECT_EQ(ParseJsonText(reader.Take())["profilename"].asString(), "profile1");
   struct stat st {};
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "platform/files/atomic_file.h"
+#include "tests/common/fifo_reader.h"
+#include "tests/common/temp_folder.h"
 
 namespace lumvey::files {
 namespace {
@@ -21,12 +23,7 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "lumvey_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -34,7 +31,8 @@ class FilesTest : public ::testing::Test {
     return s.str();
   }
   static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-  std::string dir_;
+  test::TempFolder folder_{"lumvey_files_"};
+  const std::string dir_ = folder_.Path();
 };
 
 TEST_F(FilesTest, ReplacementGoesThroughLinksAndKeepsThem) {
@@ -63,21 +61,9 @@ TEST_F(FilesTest, StreamsAreWrittenIntoAndOtherNodesRefused) {
   int error = 0;
   EXPECT_FALSE(ReplaceFileAtomically(fifo, "nobody reads", &error));  // refused, not waited for
   EXPECT_EQ(error, ENXIO);
-  std::string received;
-  std::thread reader([&] {
-    const int fd = open(fifo.c_str(), O_RDONLY);
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, size_t(n));
-    close(fd);
-  });
-  bool written = false;
-  for (int i = 0; i < 2000 && !(written = ReplaceFileAtomically(fifo, "streamed")); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // until the reader has it open
-  }
-  reader.join();
-  EXPECT_TRUE(written);
-  EXPECT_EQ(received, "streamed");
+  test::FifoReader reader(fifo);
+  EXPECT_TRUE(test::WriteOnceReaderIsThere([&] { return ReplaceFileAtomically(fifo, "streamed"); }));
+  EXPECT_EQ(reader.Take(), "streamed");
   struct stat st {};
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
