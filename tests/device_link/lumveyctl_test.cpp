@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "sim_fixture.h"
 
@@ -75,3 +76,40 @@ TEST_F(LumveyctlTest, UsageOnStandardOutputOnlyWhenAskedFor) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "lumveyctl: no keyboard is connected (try 'lumveyctl list')\n");
 }
+
+// Twenty `lumveyctl profile new` started together, as scripts do: every one is kept, with
+// its own identifier and its own file. And an export to /dev/stdout (a pipe here) streams
+// the profile instead of replacing the node.
+TEST_F(LumveyctlTest, ProfileCommandsShareTheDataFolderSafely) {
+  const std::string data = root_ + "/data";
+  const std::string env = "XDG_DATA_HOME='" + data + "' LUMVEY_DEFAULT_DATA='" LUMVEY_SOURCE_DIR "/DefaultData' ";
+  const std::string program = env + LUMVEY_BIN_DIR "/lumveyctl profile ";
+  const auto run = [](const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    if (pclose(pipe) != 0) out += "(failed)";
+    return out;
+  };
+  EXPECT_EQ(run("for i in $(seq 20); do (" + program + "new --device keyboard >/dev/null 2>&1 || echo failed) & done; wait"),
+            "");  // every one succeeded
+
+  const std::string list = run(program + "list --device keyboard");
+  size_t entries = 0;
+  for (size_t at = 0; (at = list.find('\n', at)) != std::string::npos; ++at) ++entries;
+  EXPECT_EQ(entries, 21u) << list;  // profile1 from the first use, then twenty new ones
+  size_t files = 0;
+  for (const auto& f : std::filesystem::directory_iterator(data + "/LumveyQT512/keyboard")) {
+    files += f.path().extension() == ".Json";
+  }
+  EXPECT_EQ(files, 21u);
+
+  const std::string json = run(program + "export /dev/stdout --device keyboard");
+  EXPECT_EQ(json.rfind("{\r\n", 0), 0u) << json;  // the profile itself, then nothing else
+  EXPECT_EQ(json.find("(failed)"), std::string::npos);
+  EXPECT_NE(json.find("\"profilename\" : \"profile"), std::string::npos) << json;
+}
+
