@@ -5,6 +5,7 @@
 #include "platform/files/folder_lock.h"
 #include "platform/trace/trace.h"
 #include "profiles/json_access.h"
+#include "profiles/json_fields.h"
 #include "profiles/json_file.h"
 
 using namespace json_access;
@@ -13,9 +14,31 @@ namespace {
 
 constexpr int kMaxDeviceIndex = 63;
 
-const char* const kLightInfoKeys[] = {"SelectItem", "Light", "Speed", "Fx", "MultiColor",
-                                      "Red", "Green", "Blue", "ZZCCLedMode", "CustomGroup",
-                                      "OldLedmode"};
+using L = LightInfoRecord;
+constexpr ByteField<L> kLightInfoFields[] = {
+    {"SelectItem", &L::SelectItem}, {"Light", &L::Light}, {"Speed", &L::Speed},
+    {"Fx", &L::Fx},                 {"MultiColor", &L::MultiColor, true}, {"Red", &L::Red},
+    {"Green", &L::Green},           {"Blue", &L::Blue},   {"ZZCCLedMode", &L::ZZCCLedMode},
+    {"CustomGroup", &L::CustomGroup}, {"OldLedmode", &L::OldLedmode}};
+
+using A = AudioLightRecord;
+constexpr ByteField<A> kAudioLightFields[] = {
+    {"AudioMode", &A::AudioMode}, {"BkColorR", &A::BkColorR}, {"BkColorG", &A::BkColorG},
+    {"BkColorB", &A::BkColorB},   {"FgColorR", &A::FgColorR}, {"FgColorG", &A::FgColorG},
+    {"FgColorB", &A::FgColorB},   {"7ColorFlags", &A::SevenColorFlags, true},
+    {"ColorTypeFlags", &A::ColorTypeFlags, true}};
+
+using E = LightListRecord;
+constexpr ByteField<E> kLightListFields[] = {
+    {"LEDREGMode", &E::LEDREGMode}, {"LEDBrightness", &E::LEDBrightness}, {"LEDSpeed", &E::LEDSpeed},
+    {"LEDDirection", &E::LEDDirection, true}, {"LEDMultiColor", &E::LEDMultiColor, true},
+    {"red", &E::red}, {"green", &E::green}, {"blue", &E::blue}};
+
+using S = CustomLightStep;
+constexpr ByteField<S> kLightStepFields[] = {
+    {"LEDREGMode", &S::LEDREGMode}, {"LEDBrightness", &S::LEDBrightness}, {"LEDSpeed", &S::LEDSpeed},
+    {"LEDDirection", &S::LEDDirection}, {"LEDMultiColor", &S::LEDMultiColor},
+    {"red", &S::red}, {"green", &S::green}, {"blue", &S::blue}};
 
 // The folder part of a path, with its trailing '/', or empty text for a bare name.
 std::wstring FolderOf(std::wstring_view path) {
@@ -125,28 +148,15 @@ const Json::Value& CBasicProfiledata::LoadSecondProfile(std::wstring_view path) 
 LightInfoRecord CBasicProfiledata::GetLightInfo() {
   LightInfoRecord r;
   const Json::Value& info = Member(entryA_, "LightInfo");
-  if (info.isObject()) {
-    r.SelectItem = LowByte(IntMember(info, "SelectItem"));
-    r.Light = LowByte(IntMember(info, "Light"));
-    r.Speed = LowByte(IntMember(info, "Speed"));
-    r.Fx = LowByte(IntMember(info, "Fx"));
-    r.MultiColor = ToBool(Member(info, "MultiColor")) ? 1 : 0;
-    r.Red = LowByte(IntMember(info, "Red"));
-    r.Green = LowByte(IntMember(info, "Green"));
-    r.Blue = LowByte(IntMember(info, "Blue"));
-    r.ZZCCLedMode = LowByte(IntMember(info, "ZZCCLedMode"));
-    r.CustomGroup = LowByte(IntMember(info, "CustomGroup"));
-    r.OldLedmode = LowByte(IntMember(info, "OldLedmode"));
-  }
+  if (info.isObject()) ReadByteFields<L>(info, kLightInfoFields, r);
   lightInfo_ = r;
   return r;
 }
 
 void CBasicProfiledata::SetLightInfo(const LightInfoRecord& r) {
-  const int values[] = {r.SelectItem, r.Light, r.Speed,       r.Fx,          r.MultiColor, r.Red,
-                        r.Green,      r.Blue,  r.ZZCCLedMode, r.CustomGroup, r.OldLedmode};
+  // A new object: members the record does not carry are dropped.
   Json::Value info(Json::objectValue);
-  for (size_t i = 0; i < std::size(kLightInfoKeys); ++i) info[kLightInfoKeys[i]] = values[i];
+  WriteByteFields<L>(r, kLightInfoFields, info);
   WritableMember(entryA_, "LightInfo") = std::move(info);
   lightInfo_ = r;
 }
@@ -154,32 +164,14 @@ void CBasicProfiledata::SetLightInfo(const LightInfoRecord& r) {
 AudioLightRecord CBasicProfiledata::GetAudioLightInfo() {
   AudioLightRecord r;
   const Json::Value& info = Member(entryA_, "AudioLightInfo");
-  if (info.isObject()) {
-    r.AudioMode = LowByte(IntMember(info, "AudioMode"));
-    r.BkColorR = LowByte(IntMember(info, "BkColorR"));
-    r.BkColorG = LowByte(IntMember(info, "BkColorG"));
-    r.BkColorB = LowByte(IntMember(info, "BkColorB"));
-    r.FgColorR = LowByte(IntMember(info, "FgColorR"));
-    r.FgColorG = LowByte(IntMember(info, "FgColorG"));
-    r.FgColorB = LowByte(IntMember(info, "FgColorB"));
-    r.SevenColorFlags = ToBool(Member(info, "7ColorFlags")) ? 1 : 0;
-    r.ColorTypeFlags = ToBool(Member(info, "ColorTypeFlags")) ? 1 : 0;
-  }
+  if (info.isObject()) ReadByteFields<A>(info, kAudioLightFields, r);
   audioLightInfo_ = r;
   return r;
 }
 
 void CBasicProfiledata::SetAudioLightInfo(const AudioLightRecord& r) {
   Json::Value info(Json::objectValue);
-  info["AudioMode"] = r.AudioMode;
-  info["BkColorR"] = r.BkColorR;
-  info["BkColorG"] = r.BkColorG;
-  info["BkColorB"] = r.BkColorB;
-  info["FgColorR"] = r.FgColorR;
-  info["FgColorG"] = r.FgColorG;
-  info["FgColorB"] = r.FgColorB;
-  info["7ColorFlags"] = r.SevenColorFlags;
-  info["ColorTypeFlags"] = r.ColorTypeFlags;
+  WriteByteFields<A>(r, kAudioLightFields, info);
   WritableMember(entryA_, "AudioLightInfo") = std::move(info);
   audioLightInfo_ = r;
 }
@@ -189,18 +181,9 @@ std::vector<LightListRecord> CBasicProfiledata::GetLightList() {
   const Json::ArrayIndex n = std::min(ArraySize(list), kMaxLightListSize);
   std::vector<LightListRecord> out(n);
   for (Json::ArrayIndex i = 0; i < n; ++i) {
-    const Json::Value& e = list[i];
-    if (!e.isObject()) continue;  // a null element: an entry without settings
-    LightListRecord& r = out[i];
-    r.LEDREGMode = LowByte(IntMember(e, "LEDREGMode"));
-    r.LEDBrightness = LowByte(IntMember(e, "LEDBrightness"));
-    r.LEDSpeed = LowByte(IntMember(e, "LEDSpeed"));
-    r.LEDDirection = ToBool(Member(e, "LEDDirection")) ? 1 : 0;
-    r.LEDMultiColor = ToBool(Member(e, "LEDMultiColor")) ? 1 : 0;
-    r.red = LowByte(IntMember(e, "red"));
-    r.green = LowByte(IntMember(e, "green"));
-    r.blue = LowByte(IntMember(e, "blue"));
-    r.Valid = 1;
+    if (!list[i].isObject()) continue;  // a null element: an entry without settings
+    ReadByteFields<E>(list[i], kLightListFields, out[i]);
+    out[i].Valid = 1;
   }
   lightList_ = out;
   return out;
@@ -276,17 +259,9 @@ std::vector<CustomLightStep> ReadLightSteps(std::wstring_view path) {
   std::vector<CustomLightStep> steps(n);
   for (Json::ArrayIndex i = 0; i < n; ++i) {
     const Json::Value& e = list[i];
-    CustomLightStep& s = steps[i];
-    s.LEDREGMode = LowByte(IntMember(e, "LEDREGMode"));
-    s.LEDBrightness = LowByte(IntMember(e, "LEDBrightness"));
-    s.LEDSpeed = LowByte(IntMember(e, "LEDSpeed"));
-    s.LEDDirection = LowByte(IntMember(e, "LEDDirection"));
-    s.LEDMultiColor = LowByte(IntMember(e, "LEDMultiColor"));
-    s.red = LowByte(IntMember(e, "red"));
-    s.green = LowByte(IntMember(e, "green"));
-    s.blue = LowByte(IntMember(e, "blue"));
-    s.Time = Low32(IntMember(e, "Time"));
-    s.Cyle = Low32(IntMember(e, "Cyle"));
+    ReadByteFields<S>(e, kLightStepFields, steps[i]);
+    steps[i].Time = Low32(IntMember(e, "Time"));
+    steps[i].Cyle = Low32(IntMember(e, "Cyle"));
   }
   return steps;
 }

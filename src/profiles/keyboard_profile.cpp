@@ -3,18 +3,16 @@
 #include <algorithm>
 
 #include "profiles/json_access.h"
+#include "profiles/json_fields.h"
 
 using namespace json_access;
 
 namespace {
 
-void WriteColor(Json::Value& slot, const CustomKeyColor& c) {
-  AsObject(slot);
-  slot["Red"] = c.Red;
-  slot["Green"] = c.Green;
-  slot["Blue"] = c.Blue;
-  slot["Alpha"] = c.Alpha;
-}
+using C = CustomKeyColor;
+constexpr ByteField<C> kColorFields[] = {{"Red", &C::Red}, {"Green", &C::Green}, {"Blue", &C::Blue}, {"Alpha", &C::Alpha}};
+
+void WriteColor(Json::Value& slot, const CustomKeyColor& c) { WriteByteFields<C>(c, kColorFields, slot); }
 
 }  // namespace
 
@@ -57,8 +55,7 @@ std::vector<CustomKeyColor> CKeyboardProfiledata::GetCustomLightColors(int group
       WriteColor(colors[index], CustomKeyColor{});
       continue;
     }
-    out[static_cast<size_t>(i)] = {LowByte(IntMember(stored, "Red")), LowByte(IntMember(stored, "Green")),
-                                   LowByte(IntMember(stored, "Blue")), LowByte(IntMember(stored, "Alpha"))};
+    ReadByteFields<C>(stored, kColorFields, out[static_cast<size_t>(i)]);
   }
   customColors_ = out;
   return out;
