@@ -10,6 +10,8 @@
 #include "platform/text/utf8.h"
 #include "profiles/keyboard_profile.h"
 
+using namespace lumvey::profiles;
+
 namespace {
 
 std::string SourceDefaultProfile() {

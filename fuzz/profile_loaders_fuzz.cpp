@@ -19,6 +19,8 @@
 #include "profiles/shoot_data.h"
 #include "platform/files/atomic_file.h"
 
+using namespace lumvey::profiles;
+
 namespace {
 
 // A folder of this run's own, removed when the run ends.

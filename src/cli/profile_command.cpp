@@ -10,6 +10,12 @@
 namespace lumvey::cli {
 namespace {
 
+using profiles::CProfileList;
+using profiles::ListRecovery;
+using profiles::ProfileStatus;
+using profiles::Utf8ToWide;
+using profiles::WideToUtf8;
+
 struct Action {
   const char* name;
   const char* operand;  // nullptr: takes none
@@ -50,9 +56,9 @@ std::string Explain(const CProfileList& list, ProfileStatus status, const std::s
     case ProfileStatus::kIsADirectory:
     case ProfileStatus::kNotARegularFile:
     case ProfileStatus::kNotAProfile:
-      return "cannot " + action + " '" + operand + "': " + DescribeProfileStatus(status);
+      return "cannot " + action + " '" + operand + "': " + profiles::DescribeProfileStatus(status);
     case ProfileStatus::kOtherFamily: return "cannot import '" + operand + "': " + detail;
-    default: return DescribeProfileStatus(status);
+    default: return profiles::DescribeProfileStatus(status);
   }
 }
 
@@ -104,7 +110,7 @@ int RunProfile(const Invocation& inv) {
   if (!device) return UsageError(inv.err, "unknown device '" + *deviceText + "': use " + kDeviceNames, "profile");
 
   const std::wstring model = Utf8ToWide(device->profileModel);
-  const std::wstring folder = DeviceDataFolder(model);
+  const std::wstring folder = profiles::DeviceDataFolder(model);
   if (folder.empty()) {
     return Fail(inv.err, kExitFailed,
                 "there is no data folder: neither XDG_DATA_HOME nor HOME is set and the user database names no "
@@ -112,7 +118,7 @@ int RunProfile(const Invocation& inv) {
   }
   CProfileList list;
   list.SetDeviceType(device->type);
-  list.SetPaths(folder, DefaultDataFolder() + model + L".Json");
+  list.SetPaths(folder, profiles::DefaultDataFolder() + model + L".Json");
   const ProfileStatus opened = list.InitProfileList();
   if (opened != ProfileStatus::kDone) return Fail(inv.err, kExitFailed, Explain(list, opened, actionName, operand));
   ReportRecovery(list, device->name, inv.err);

@@ -8,6 +8,8 @@
 #include "profiles/json_fields.h"
 #include "profiles/json_file.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 
 namespace {
@@ -54,7 +56,7 @@ lumvey::files::FolderLock LockFolderOf(std::wstring_view path) {
 
 }  // namespace
 
-bool CBasicProfiledata::Save() { return SaveOwnEntry(entryA_, profilePath_); }
+bool CBasicProfiledata::Save() { return SaveOwnEntry(m_entryA, m_profilePath); }
 
 bool CBasicProfiledata::SaveOwnEntry(Json::Value& own, std::wstring_view path) {
   if (path.empty()) return false;
@@ -62,7 +64,7 @@ bool CBasicProfiledata::SaveOwnEntry(Json::Value& own, std::wstring_view path) {
   Json::Value root = LoadJsonValue(path);
   // Lend the entry to the tree for the write instead of copying it (a full keyboard entry
   // costs as much to copy as to parse), then take it back.
-  Json::Value& slot = WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(deviceIndex_));
+  Json::Value& slot = WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(m_deviceIndex));
   slot.swap(own);
   const bool written = WriteJson(root, path);
   slot.swap(own);
@@ -75,34 +77,34 @@ bool CBasicProfiledata::SaveEntry(const Json::Value& entry, std::wstring_view pa
   Json::Value root = LoadJsonValue(path);
   // Copy first: entry may be a part of the tree being rebuilt.
   Json::Value copy = entry;
-  WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(deviceIndex_)).swap(copy);
+  WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(m_deviceIndex)).swap(copy);
   return WriteJson(root, path);
 }
 
-bool CBasicProfiledata::SaveSecondTo(std::wstring_view path) { return SaveOwnEntry(entryB_, path); }
+bool CBasicProfiledata::SaveSecondTo(std::wstring_view path) { return SaveOwnEntry(m_entryB, path); }
 
 bool CBasicProfiledata::WriteJson(const Json::Value& value, std::wstring_view path) {
   return SaveJsonValue(path, value);
 }
 
 void CBasicProfiledata::SetProfilePath(std::wstring_view path) {
-  if (!path.empty()) profilePath_ = path;
+  if (!path.empty()) m_profilePath = path;
 }
 
 void CBasicProfiledata::SetFallbackProfilePath(std::wstring_view path) {
-  if (!path.empty()) fallbackPath_ = path;
+  if (!path.empty()) m_fallbackPath = path;
 }
 
 void CBasicProfiledata::SetLightConfigPath(std::wstring_view path) {
-  if (!path.empty()) lightConfigPath_ = path;
+  if (!path.empty()) m_lightConfigPath = path;
 }
 
 void CBasicProfiledata::SetDeviceIndex(int index) {
-  deviceIndex_ = std::clamp(index, 0, kMaxDeviceIndex);
+  m_deviceIndex = std::clamp(index, 0, kMaxDeviceIndex);
 }
 
 const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::wstring_view path) {
-  const auto index = static_cast<Json::ArrayIndex>(deviceIndex_);
+  const auto index = static_cast<Json::ArrayIndex>(m_deviceIndex);
   std::string bytes = readjsonFile(path);
   Json::Value root = ParseJsonText(bytes);
   // Move the entry out of the parsed tree: copying a full keyboard entry costs as much
@@ -110,7 +112,7 @@ const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::ws
   Json::Value entry;
   if (Element(Member(root, "Device"), index).isObject()) entry.swap(root["Device"][index]);
   if (!entry.isObject()) {
-    entry = Element(Member(LoadJsonValue(fallbackPath_), "Device"), index);
+    entry = Element(Member(LoadJsonValue(m_fallbackPath), "Device"), index);
     if (!entry.isObject()) entry = Json::Value();
     if (!entry.isNull() && !path.empty()) {
       // The file is rewritten: read it again under the folder's lock, as another writer may
@@ -138,18 +140,18 @@ const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::ws
 }
 
 const Json::Value& CBasicProfiledata::LoadProfile(std::wstring_view path) {
-  return LoadEntryInto(entryA_, path);
+  return LoadEntryInto(m_entryA, path);
 }
 
 const Json::Value& CBasicProfiledata::LoadSecondProfile(std::wstring_view path) {
-  return LoadEntryInto(entryB_, path);
+  return LoadEntryInto(m_entryB, path);
 }
 
 LightInfoRecord CBasicProfiledata::GetLightInfo() {
   LightInfoRecord r;
-  const Json::Value& info = Member(entryA_, "LightInfo");
+  const Json::Value& info = Member(m_entryA, "LightInfo");
   if (info.isObject()) ReadByteFields<L>(info, kLightInfoFields, r);
-  lightInfo_ = r;
+  m_lightInfo = r;
   return r;
 }
 
@@ -157,27 +159,27 @@ void CBasicProfiledata::SetLightInfo(const LightInfoRecord& r) {
   // A new object: members the record does not carry are dropped.
   Json::Value info(Json::objectValue);
   WriteByteFields<L>(r, kLightInfoFields, info);
-  WritableMember(entryA_, "LightInfo") = std::move(info);
-  lightInfo_ = r;
+  WritableMember(m_entryA, "LightInfo") = std::move(info);
+  m_lightInfo = r;
 }
 
 AudioLightRecord CBasicProfiledata::GetAudioLightInfo() {
   AudioLightRecord r;
-  const Json::Value& info = Member(entryA_, "AudioLightInfo");
+  const Json::Value& info = Member(m_entryA, "AudioLightInfo");
   if (info.isObject()) ReadByteFields<A>(info, kAudioLightFields, r);
-  audioLightInfo_ = r;
+  m_audioLightInfo = r;
   return r;
 }
 
 void CBasicProfiledata::SetAudioLightInfo(const AudioLightRecord& r) {
   Json::Value info(Json::objectValue);
   WriteByteFields<A>(r, kAudioLightFields, info);
-  WritableMember(entryA_, "AudioLightInfo") = std::move(info);
-  audioLightInfo_ = r;
+  WritableMember(m_entryA, "AudioLightInfo") = std::move(info);
+  m_audioLightInfo = r;
 }
 
 std::vector<LightListRecord> CBasicProfiledata::GetLightList() {
-  const Json::Value& list = Member(entryA_, "LightList");
+  const Json::Value& list = Member(m_entryA, "LightList");
   const Json::ArrayIndex n = std::min(ArraySize(list), kMaxLightListSize);
   std::vector<LightListRecord> out(n);
   for (Json::ArrayIndex i = 0; i < n; ++i) {
@@ -185,7 +187,7 @@ std::vector<LightListRecord> CBasicProfiledata::GetLightList() {
     ReadByteFields<E>(list[i], kLightListFields, out[i]);
     out[i].Valid = 1;
   }
-  lightList_ = out;
+  m_lightList = out;
   return out;
 }
 
@@ -222,28 +224,28 @@ void CBasicProfiledata::WriteKeyList(Json::Value& entry,
 }
 
 std::vector<KeyAssignmentRecord> CBasicProfiledata::GetKeyList() {
-  keyListA_ = ReadKeyList(entryA_);
-  return keyListA_;
+  m_keyListA = ReadKeyList(m_entryA);
+  return m_keyListA;
 }
 
 void CBasicProfiledata::SetKeyList(const std::vector<KeyAssignmentRecord>& list) {
-  WriteKeyList(entryA_, list);
-  keyListA_ = list;
+  WriteKeyList(m_entryA, list);
+  m_keyListA = list;
 }
 
 std::vector<KeyAssignmentRecord> CBasicProfiledata::GetSecondKeyList() {
-  keyListB_ = ReadKeyList(entryB_);
-  return keyListB_;
+  m_keyListB = ReadKeyList(m_entryB);
+  return m_keyListB;
 }
 
 void CBasicProfiledata::SetSecondKeyList(const std::vector<KeyAssignmentRecord>& list) {
-  WriteKeyList(entryB_, list);
-  keyListB_ = list;
+  WriteKeyList(m_entryB, list);
+  m_keyListB = list;
 }
 
 const Json::Value& CBasicProfiledata::LoadLightConfig(std::wstring_view path) {
-  lightConfig_ = LoadJsonValue(path);
-  return lightConfig_;
+  m_lightConfig = LoadJsonValue(path);
+  return m_lightConfig;
 }
 
 bool IsSafeFileStem(std::wstring_view stem) {
@@ -267,16 +269,18 @@ std::vector<CustomLightStep> ReadLightSteps(std::wstring_view path) {
 }
 
 std::vector<CustomLightStep> CBasicProfiledata::GetCustomLightSteps() {
-  customSteps_.clear();
-  if (!lightConfig_.isNull()) {
+  m_customSteps.clear();
+  if (!m_lightConfig.isNull()) {
     // The step file of the selected effect is listed under the profile's device index
     // at the position of the current light mode.
     const Json::Value& effect =
-        Element(Element(Member(lightConfig_, "LightInfo"), static_cast<Json::ArrayIndex>(deviceIndex_)),
-                lightInfo_.SelectItem);
+        Element(Element(Member(m_lightConfig, "LightInfo"), static_cast<Json::ArrayIndex>(m_deviceIndex)),
+                m_lightInfo.SelectItem);
     const std::wstring guid = ToWide(Member(effect, "Guid"));
     // Step files lie beside the light configuration, never outside that folder.
-    if (IsSafeFileStem(guid)) customSteps_ = ReadLightSteps(FolderOf(lightConfigPath_) + guid + L".light");
+    if (IsSafeFileStem(guid)) m_customSteps = ReadLightSteps(FolderOf(m_lightConfigPath) + guid + L".light");
   }
-  return customSteps_;
+  return m_customSteps;
 }
+
+}  // namespace lumvey::profiles

@@ -4,6 +4,8 @@
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 
 namespace {
@@ -102,3 +104,5 @@ bool SavePaletteSlots(std::wstring_view userPath, const std::array<PaletteSlot, 
   info[kSlotSelect] = selected;
   return SaveJsonValue(userPath, root);
 }
+
+}  // namespace lumvey::profiles

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace lumvey::profiles {
+
 inline constexpr int kPaletteSize = 20;
 inline constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
@@ -43,3 +45,5 @@ PaletteView LoadPalette(std::wstring_view userPath, std::wstring_view defaultPat
 // "FFFF0000" -> 0xFFFF0000. Reads leading hexadecimal digits, as a C conversion would;
 // nothing readable gives 0.
 uint32_t ParseHexColor(std::wstring_view text);
+
+}  // namespace lumvey::profiles

@@ -10,6 +10,8 @@
 
 #include "profiles/json_access.h"
 
+namespace lumvey::profiles {
+
 template <typename Record>
 struct ByteField {
   const char* key;
@@ -32,3 +34,5 @@ void WriteByteFields(const Record& record, std::span<const ByteField<Record>> fi
   json_access::AsObject(object);
   for (const ByteField<Record>& f : fields) object[f.key] = record.*f.member;
 }
+
+}  // namespace lumvey::profiles

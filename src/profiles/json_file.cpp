@@ -10,6 +10,8 @@
 #include "platform/text/utf8.h"
 #include "platform/trace/trace.h"
 
+namespace lumvey::profiles {
+
 // The reader with comments and the styled writer are the formats the files were made
 // with; jsoncpp marks both as deprecated in favour of builders with other defaults.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -96,3 +98,5 @@ std::wstring DeviceDataFolder(std::wstring_view model) {
 }
 
 std::wstring DefaultDataFolder() { return lumvey::files::DefaultDataFolder(); }
+
+}  // namespace lumvey::profiles

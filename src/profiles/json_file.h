@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace lumvey::profiles {
+
 // The whole file as bytes; empty when it cannot be opened or read completely. Traces
 // "readjsonFile 错误吗：：<errno>" for every read and the path when nothing was read.
 std::string readjsonFile(std::wstring_view path);
@@ -48,3 +50,5 @@ std::wstring ToHex8(uint32_t value);
 // ending in '/'.
 std::wstring DeviceDataFolder(std::wstring_view model);
 std::wstring DefaultDataFolder();
+
+}  // namespace lumvey::profiles

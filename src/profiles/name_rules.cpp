@@ -6,6 +6,8 @@
 
 #include "platform/text/utf8.h"
 
+namespace lumvey::profiles {
+
 namespace {
 
 // The C locale gives case only to ASCII letters; the built-in UTF-8 locale knows them all.
@@ -88,3 +90,5 @@ std::wstring FirstFreeNumberedName(const std::vector<std::wstring>& items, std::
     if (!ContainsIgnoreCase(items, name)) return name;
   }
 }
+
+}  // namespace lumvey::profiles

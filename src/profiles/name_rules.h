@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace lumvey::profiles {
+
 // Longest name a user may give a profile or macro, in characters: the combo box and the
 // device's own name fields show far less.
 inline constexpr size_t kMaxNameLength = 64;
@@ -30,3 +32,5 @@ std::wstring FileStem(std::wstring_view path);
 // The first name prefix + n (n = first, first + 1, ...) that no item has.
 std::wstring FirstFreeNumberedName(const std::vector<std::wstring>& items, std::wstring_view prefix,
                                    int first);
+
+}  // namespace lumvey::profiles

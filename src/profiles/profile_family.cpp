@@ -2,6 +2,8 @@
 
 #include "profiles/json_access.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 
 namespace {
@@ -50,3 +52,5 @@ const char* FamilyName(int family) {
     default: return "device";
   }
 }
+
+}  // namespace lumvey::profiles

@@ -4,6 +4,8 @@
 // otherwise load as a keyboard profile with half its settings missing.
 #include <json/json.h>
 
+namespace lumvey::profiles {
+
 // Device types of the families, in the numbering of device discovery.
 inline constexpr int kFamilyUnknown = 0;
 inline constexpr int kFamilyKeyboard = 1;
@@ -20,3 +22,5 @@ int FamilyOfDeviceType(int deviceType);
 
 // Device type names for messages: "keyboard", "mouse", "mouse pad", "headset".
 const char* FamilyName(int family);
+
+}  // namespace lumvey::profiles

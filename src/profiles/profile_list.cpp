@@ -11,6 +11,8 @@
 #include "profiles/name_rules.h"
 #include "profiles/profile_family.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 namespace files = lumvey::files;
 
@@ -69,44 +71,44 @@ const char* DescribeProfileStatus(ProfileStatus status) {
 }
 
 void CProfileList::SetPaths(std::wstring_view dataFolder, std::wstring_view defaultProfilePath) {
-  dataFolder_ = dataFolder;
-  if (!dataFolder_.empty() && dataFolder_.back() != L'/') dataFolder_ += L'/';
-  defaultProfilePath_ = defaultProfilePath;
+  m_dataFolder = dataFolder;
+  if (!m_dataFolder.empty() && m_dataFolder.back() != L'/') m_dataFolder += L'/';
+  m_defaultProfilePath = defaultProfilePath;
 }
 
 ProfileStatus CProfileList::CannotWrite(const std::wstring& path, int errorCode) {
-  lastFailure_ = path + L": " + Utf8ToWide(files::DescribeError(errorCode));
+  m_lastFailure = path + L": " + Utf8ToWide(files::DescribeError(errorCode));
   return ProfileStatus::kCannotWrite;
 }
 
 ProfileStatus CProfileList::ReadListForChange(Json::Value& list, bool needsSelection) {
   list = LoadJsonValue(ListPath());
   if (!HasListShape(list)) {
-    lastFailure_ = ListPath() + L": does not hold a profile list any more";
+    m_lastFailure = ListPath() + L": does not hold a profile list any more";
     return ProfileStatus::kCannotRead;
   }
   TakeItemsFrom(list);
-  return needsSelection && selection_ < 0 ? ProfileStatus::kNoSelection : ProfileStatus::kDone;
+  return needsSelection && m_selection < 0 ? ProfileStatus::kNoSelection : ProfileStatus::kDone;
 }
 
 void CProfileList::TakeItemsFrom(const Json::Value& list) {
-  items_.clear();
-  ids_.clear();
+  m_items.clear();
+  m_ids.clear();
   const Json::Value& entries = Member(list, "profilelist");
   for (Json::ArrayIndex i = 0; i < ArraySize(entries); ++i) {
-    items_.push_back(ToWide(Member(entries[i], "profilename")));
-    ids_.push_back(IdOf(entries[i]));
+    m_items.push_back(ToWide(Member(entries[i], "profilename")));
+    m_ids.push_back(IdOf(entries[i]));
   }
   // Another program may have changed the list since this one last looked: the selected
   // profile is followed by its identifier when it no longer stands at its old position.
-  const bool stillThere = selection_ >= 0 && selection_ < static_cast<int>(ids_.size()) &&
-                          ids_[static_cast<size_t>(selection_)] == selectedId_;
-  const auto found = std::find(ids_.begin(), ids_.end(), selectedId_);
+  const bool stillThere = m_selection >= 0 && m_selection < static_cast<int>(m_ids.size()) &&
+                          m_ids[static_cast<size_t>(m_selection)] == m_selectedId;
+  const auto found = std::find(m_ids.begin(), m_ids.end(), m_selectedId);
   if (stillThere) return;
-  if (!selectedId_.empty() && found != ids_.end()) {
-    selection_ = static_cast<int>(found - ids_.begin());
-  } else if (selection_ >= static_cast<int>(items_.size())) {
-    selection_ = -1;
+  if (!m_selectedId.empty() && found != m_ids.end()) {
+    m_selection = static_cast<int>(found - m_ids.begin());
+  } else if (m_selection >= static_cast<int>(m_items.size())) {
+    m_selection = -1;
   }
 }
 
@@ -119,13 +121,13 @@ bool CProfileList::WriteList(const Json::Value& list) {
 
 std::wstring CProfileList::ProfilePathFor(const std::wstring& id) const {
   // Identifiers come from a file; one that is not a plain name addresses no file.
-  return IsSafeFileStem(id) ? dataFolder_ + id + L".Json" : std::wstring();
+  return IsSafeFileStem(id) ? m_dataFolder + id + L".Json" : std::wstring();
 }
 
 bool CProfileList::WriteProfileFile(Json::Value tree, const std::wstring& name, const std::wstring& id) {
   const std::wstring path = ProfilePathFor(id);
   if (path.empty()) {
-    lastFailure_ = L"'" + id + L"' cannot name a profile file";
+    m_lastFailure = L"'" + id + L"' cannot name a profile file";
     return false;
   }
   AsObject(tree);
@@ -142,7 +144,7 @@ std::wstring CProfileList::NewIdentifier() const {
   // millisecond, which the lock held by the caller lets us see in its entry or its file.
   for (;;) {
     std::wstring id = MakeTimeStamp();
-    if (std::find(ids_.begin(), ids_.end(), id) == ids_.end() && !files::FileExists(WideToUtf8(ProfilePathFor(id)))) {
+    if (std::find(m_ids.begin(), m_ids.end(), id) == m_ids.end() && !files::FileExists(WideToUtf8(ProfilePathFor(id)))) {
       return id;
     }
   }
@@ -150,7 +152,7 @@ std::wstring CProfileList::NewIdentifier() const {
 
 ProfileStatus CProfileList::AppendEntry(Json::Value& list, const std::wstring& name, const std::wstring& id,
                                         bool selectIt) {
-  const auto index = static_cast<Json::ArrayIndex>(items_.size());
+  const auto index = static_cast<Json::ArrayIndex>(m_items.size());
   WritableElement(WritableMember(list, "profilelist"), index) = MakeEntry(name, id);
   if (selectIt) list["profileselect"] = static_cast<int>(index);
   if (!WriteList(list)) {
@@ -162,71 +164,71 @@ ProfileStatus CProfileList::AppendEntry(Json::Value& list, const std::wstring& n
 }
 
 ProfileStatus CProfileList::InitProfileList() {
-  recovery_ = ListRecovery::kNone;
-  keptAs_.clear();
-  items_.clear();
-  ids_.clear();
-  selection_ = -1;
-  selectedId_.clear();
-  if (dataFolder_.empty()) {
-    lastFailure_ = L"there is no data folder (no home folder is known)";
+  m_recovery = ListRecovery::kNone;
+  m_keptAs.clear();
+  m_items.clear();
+  m_ids.clear();
+  m_selection = -1;
+  m_selectedId.clear();
+  if (m_dataFolder.empty()) {
+    m_lastFailure = L"there is no data folder (no home folder is known)";
     return ProfileStatus::kCannotWrite;
   }
-  const auto lock = LockFolder(dataFolder_);
-  files::RemoveAbandonedTemporaries(WideToUtf8(dataFolder_));
+  const auto lock = LockFolder(m_dataFolder);
+  files::RemoveAbandonedTemporaries(WideToUtf8(m_dataFolder));
 
   std::string bytes;
   int error = 0;
   const files::ReadStatus read = files::ReadWholeFile(WideToUtf8(ListPath()), bytes, error);
   if (read != files::ReadStatus::kOk && read != files::ReadStatus::kNotFound) {
     // A list that is there but cannot be read is not replaced: it would be lost.
-    lastFailure_ = ListPath() + L": " + Utf8ToWide(files::DescribeError(error));
+    m_lastFailure = ListPath() + L": " + Utf8ToWide(files::DescribeError(error));
     return ProfileStatus::kCannotRead;
   }
   Json::Value list = ParseJsonText(bytes);
   if (!HasListShape(list) || ArraySize(Member(list, "profilelist")) == 0) {
     if (read == files::ReadStatus::kNotFound) {
-      recovery_ = ListRecovery::kCreated;
+      m_recovery = ListRecovery::kCreated;
     } else if (HasListShape(list)) {
-      recovery_ = ListRecovery::kReplacedEmpty;
+      m_recovery = ListRecovery::kReplacedEmpty;
     } else {
-      recovery_ = ListRecovery::kReplacedUnreadable;
-      keptAs_ = KeepUnreadableCopy(ListPath(), bytes);
-      if (keptAs_.empty()) {
-        lastFailure_ = ListPath() + L": cannot keep a copy of the unreadable list, so it stays as it is";
+      m_recovery = ListRecovery::kReplacedUnreadable;
+      m_keptAs = KeepUnreadableCopy(ListPath(), bytes);
+      if (m_keptAs.empty()) {
+        m_lastFailure = ListPath() + L": cannot keep a copy of the unreadable list, so it stays as it is";
         return ProfileStatus::kCannotWrite;
       }
     }
     list = Json::Value(Json::objectValue);
     list["profilelist"] = Json::Value(Json::arrayValue);
     const std::wstring id = NewIdentifier();
-    if (!WriteProfileFile(LoadJsonValue(defaultProfilePath_), L"profile1", id)) return ProfileStatus::kCannotWrite;
+    if (!WriteProfileFile(LoadJsonValue(m_defaultProfilePath), L"profile1", id)) return ProfileStatus::kCannotWrite;
     const ProfileStatus appended = AppendEntry(list, L"profile1", id, true);
     if (appended != ProfileStatus::kDone) return appended;
   }
   TakeItemsFrom(list);
   int select = static_cast<int>(std::clamp<int64_t>(IntMember(list, "profileselect"), -1, INT32_MAX));
   // A selection that names no profile selects the first one.
-  if (select < 0 || select >= static_cast<int>(items_.size())) select = 0;
+  if (select < 0 || select >= static_cast<int>(m_items.size())) select = 0;
   return SelectLocked(select, list);
 }
 
 ProfileStatus CProfileList::SelectLocked(int index, Json::Value& list) {
-  if (index < 0 || index >= static_cast<int>(items_.size())) return ProfileStatus::kNoSelection;
+  if (index < 0 || index >= static_cast<int>(m_items.size())) return ProfileStatus::kNoSelection;
   // Writing the same selection again would change nothing; skipping it lets a read-only
   // folder still be listed.
   if (IntMember(list, "profileselect") != index || !Member(list, "profileselect").isNumeric()) {
     list["profileselect"] = index;
     if (!WriteList(list)) return ProfileStatus::kCannotWrite;
   }
-  selection_ = index;
-  nameEdit_ = items_[static_cast<size_t>(index)];
-  selectedId_ = ids_[static_cast<size_t>(index)];
+  m_selection = index;
+  m_nameEdit = m_items[static_cast<size_t>(index)];
+  m_selectedId = m_ids[static_cast<size_t>(index)];
   return ProfileStatus::kDone;
 }
 
 ProfileStatus CProfileList::SelectProfile(int index) {
-  const auto lock = LockFolder(dataFolder_);
+  const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, false); read != ProfileStatus::kDone) return read;
   return SelectLocked(index, list);
@@ -256,33 +258,33 @@ std::vector<StoredProfile> CProfileList::StoredProfiles(int* storedSelection) co
 }
 
 ProfileStatus CProfileList::NewProfile() {
-  const auto lock = LockFolder(dataFolder_);
+  const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, false); read != ProfileStatus::kDone) return read;
-  if (static_cast<int>(items_.size()) >= kMaxProfilesByNew) return ProfileStatus::kLimitReached;
-  const std::wstring name = FirstFreeNumberedName(items_, L"profile", 1);
+  if (static_cast<int>(m_items.size()) >= kMaxProfilesByNew) return ProfileStatus::kLimitReached;
+  const std::wstring name = FirstFreeNumberedName(m_items, L"profile", 1);
   const std::wstring id = NewIdentifier();
-  if (!WriteProfileFile(LoadJsonValue(defaultProfilePath_), name, id)) return ProfileStatus::kCannotWrite;
+  if (!WriteProfileFile(LoadJsonValue(m_defaultProfilePath), name, id)) return ProfileStatus::kCannotWrite;
   return AppendEntry(list, name, id, true);
 }
 
 ProfileStatus CProfileList::DeleteProfile() {
-  const auto lock = LockFolder(dataFolder_);
+  const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
-  if (items_.size() < 2) return ProfileStatus::kLastProfile;
-  const int removed = selection_;
+  if (m_items.size() < 2) return ProfileStatus::kLastProfile;
+  const int removed = m_selection;
   const int next = removed == 0 ? 0 : removed - 1;
-  const std::wstring id = ids_[static_cast<size_t>(removed)];
+  const std::wstring id = m_ids[static_cast<size_t>(removed)];
   Json::Value gone;
   list["profilelist"].removeIndex(static_cast<Json::ArrayIndex>(removed), &gone);
   list["profileselect"] = next;
   if (!WriteList(list)) return ProfileStatus::kCannotWrite;
-  selectedId_.clear();
-  selection_ = -1;
+  m_selectedId.clear();
+  m_selection = -1;
   TakeItemsFrom(list);
   // A file that another entry still names stays (a hand-edited list may share one).
-  if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) {
+  if (std::find(m_ids.begin(), m_ids.end(), id) == m_ids.end()) {
     const std::wstring path = ProfilePathFor(id);
     if (!path.empty()) files::RemoveFile(WideToUtf8(path));
   }
@@ -292,12 +294,12 @@ ProfileStatus CProfileList::DeleteProfile() {
 }
 
 ProfileStatus CProfileList::CopyProfile() {
-  const auto lock = LockFolder(dataFolder_);
+  const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
-  std::wstring name = items_[static_cast<size_t>(selection_)] + L" copy";
-  while (ContainsIgnoreCase(items_, name)) name += L" copy";
-  const std::wstring sourcePath = ProfilePathFor(ids_[static_cast<size_t>(selection_)]);
+  std::wstring name = m_items[static_cast<size_t>(m_selection)] + L" copy";
+  while (ContainsIgnoreCase(m_items, name)) name += L" copy";
+  const std::wstring sourcePath = ProfilePathFor(m_ids[static_cast<size_t>(m_selection)]);
   const std::wstring id = NewIdentifier();
   if (!WriteProfileFile(sourcePath.empty() ? Json::Value() : LoadJsonValue(sourcePath), name, id)) {
     return ProfileStatus::kCannotWrite;
@@ -312,17 +314,17 @@ ProfileStatus CProfileList::RenameProfile(const std::wstring& name) {
     case NameCheck::kControlCharacter: return ProfileStatus::kNameInvalid;
     case NameCheck::kTooLong: return ProfileStatus::kNameTooLong;
   }
-  const auto lock = LockFolder(dataFolder_);
+  const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (static_cast<int>(i) != selection_ && EqualsIgnoreCase(items_[i], name)) return ProfileStatus::kNameTaken;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (static_cast<int>(i) != m_selection && EqualsIgnoreCase(m_items[i], name)) return ProfileStatus::kNameTaken;
   }
   const Json::Value before = list;
-  Json::Value& entry = WritableElement(WritableMember(list, "profilelist"), static_cast<Json::ArrayIndex>(selection_));
+  Json::Value& entry = WritableElement(WritableMember(list, "profilelist"), static_cast<Json::ArrayIndex>(m_selection));
   WritableMember(entry, "profilename") = WideToUtf8(name);
   if (!WriteList(list)) return ProfileStatus::kCannotWrite;
-  const std::wstring path = ProfilePathFor(ids_[static_cast<size_t>(selection_)]);
+  const std::wstring path = ProfilePathFor(m_ids[static_cast<size_t>(m_selection)]);
   Json::Value tree = path.empty() ? Json::Value() : LoadJsonValue(path);
   if (tree.isObject()) {
     tree["profilename"] = WideToUtf8(name);
@@ -334,23 +336,23 @@ ProfileStatus CProfileList::RenameProfile(const std::wstring& name) {
     }
   }
   TakeItemsFrom(list);
-  nameEdit_ = name;
+  m_nameEdit = name;
   return ProfileStatus::kDone;
 }
 
 ProfileStatus CProfileList::ResetProfile() {
-  const auto lock = LockFolder(dataFolder_);
+  const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
-  const std::wstring id = ids_[static_cast<size_t>(selection_)];
-  const std::wstring name = items_[static_cast<size_t>(selection_)];
+  const std::wstring id = m_ids[static_cast<size_t>(m_selection)];
+  const std::wstring name = m_items[static_cast<size_t>(m_selection)];
   const std::wstring path = ProfilePathFor(id);
   if (path.empty()) {
-    lastFailure_ = L"'" + id + L"' cannot name a profile file";
+    m_lastFailure = L"'" + id + L"' cannot name a profile file";
     return ProfileStatus::kCannotWrite;
   }
-  Json::Value tree = LoadJsonValue(defaultProfilePath_);
-  if (deviceType_ == kFamilyHeadset) {
+  Json::Value tree = LoadJsonValue(m_defaultProfilePath);
+  if (m_deviceType == kFamilyHeadset) {
     // The user's own equaliser presets survive a reset.
     const Json::Value current = LoadJsonValue(path);
     const Json::Value& userEntry = Element(Member(current, "Device"), 0);
@@ -369,7 +371,7 @@ ProfileStatus CProfileList::ImportProfile(std::wstring_view path) {
   ProfileStatus read = StatusOfRead(files::ReadWholeFile(WideToUtf8(path), bytes, error));
   if (read == ProfileStatus::kNotARegularFile && error == EISDIR) read = ProfileStatus::kIsADirectory;
   if (read != ProfileStatus::kDone) {
-    lastFailure_ = std::wstring(path) + L": " + Utf8ToWide(files::DescribeError(error));
+    m_lastFailure = std::wstring(path) + L": " + Utf8ToWide(files::DescribeError(error));
     return read;
   }
   Json::Value tree = ParseJsonText(bytes);
@@ -377,17 +379,17 @@ ProfileStatus CProfileList::ImportProfile(std::wstring_view path) {
     return ProfileStatus::kNotAProfile;
   }
   const int family = GuessProfileFamily(tree);
-  if (family != kFamilyUnknown && deviceType_ != 0 && family != FamilyOfDeviceType(deviceType_)) {
-    lastFailure_ = Utf8ToWide(std::string("a ") + FamilyName(family) + " profile cannot be used for a " +
-                              FamilyName(FamilyOfDeviceType(deviceType_)));
+  if (family != kFamilyUnknown && m_deviceType != 0 && family != FamilyOfDeviceType(m_deviceType)) {
+    m_lastFailure = Utf8ToWide(std::string("a ") + FamilyName(family) + " profile cannot be used for a " +
+                              FamilyName(FamilyOfDeviceType(m_deviceType)));
     return ProfileStatus::kOtherFamily;
   }
 
-  const auto lock = LockFolder(dataFolder_);
+  const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
   std::wstring name = MakeStorableName(FileStem(path));
-  for (int n = 1; ContainsIgnoreCase(items_, name); ++n) name += L"(" + std::to_wstring(n) + L")";
+  for (int n = 1; ContainsIgnoreCase(m_items, name); ++n) name += L"(" + std::to_wstring(n) + L")";
   const std::wstring id = NewIdentifier();
   // The file first: a writer killed here leaves a file no entry names, never an entry
   // without its file.
@@ -399,14 +401,14 @@ ProfileStatus CProfileList::ExportProfile(std::wstring_view path) {
   if (path.empty()) return CannotWrite(L"(no file name)", ENOENT);
   Json::Value tree;
   {
-    const auto lock = LockFolder(dataFolder_);
+    const auto lock = LockFolder(m_dataFolder);
     Json::Value list;
     if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
-    const std::wstring source = ProfilePathFor(ids_[static_cast<size_t>(selection_)]);
+    const std::wstring source = ProfilePathFor(m_ids[static_cast<size_t>(m_selection)]);
     tree = source.empty() ? Json::Value() : LoadJsonValue(source);
     // An unreadable profile is not exported as an empty file.
     if (tree.isNull()) {
-      lastFailure_ = (source.empty() ? L"the selected profile" : source) + L": cannot be read as a profile";
+      m_lastFailure = (source.empty() ? L"the selected profile" : source) + L": cannot be read as a profile";
       return ProfileStatus::kCannotRead;
     }
   }
@@ -443,3 +445,5 @@ std::array<TabChange, 8> TabVisibilityForDeviceType(int deviceType) {
   }
   return tabs;
 }
+
+}  // namespace lumvey::profiles

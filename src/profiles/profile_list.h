@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+namespace lumvey::profiles {
+
 inline constexpr int kMaxProfilesByNew = 50;
 
 enum class ProfileStatus {
@@ -58,8 +60,8 @@ struct StoredProfile {
 class CProfileList {
  public:
   // Device type in the numbering of device discovery (1 keyboard, 2 mouse, ...).
-  void SetDeviceType(int type) { deviceType_ = type; }
-  int DeviceType() const { return deviceType_; }
+  void SetDeviceType(int type) { m_deviceType = type; }
+  int DeviceType() const { return m_deviceType; }
   // The device's data folder (ending in '/') and its default profile file.
   void SetPaths(std::wstring_view dataFolder, std::wstring_view defaultProfilePath);
 
@@ -69,15 +71,15 @@ class CProfileList {
   // or had the wrong shape is kept beside as "ProfileList.ini.unreadable" (numbered when
   // one was kept before); Recovery() tells what happened.
   [[nodiscard]] ProfileStatus InitProfileList();
-  ListRecovery Recovery() const { return recovery_; }
-  const std::wstring& KeptAs() const { return keptAs_; }
+  ListRecovery Recovery() const { return m_recovery; }
+  const std::wstring& KeptAs() const { return m_keptAs; }
 
   // Selects item index and records it as "profileselect"; out of range does nothing
   // (kNoSelection).
   [[nodiscard]] ProfileStatus SelectProfile(int index);
 
-  int GetCurrentSelection() const { return selection_; }
-  const std::wstring& GetCurrentProfileId() const { return selectedId_; }
+  int GetCurrentSelection() const { return m_selection; }
+  const std::wstring& GetCurrentProfileId() const { return m_selectedId; }
   int GetProfileCount() const;
   // data folder + profilelist[index].profileUUID + ".Json"; empty when there is none.
   std::wstring GetProfilePathAt(int index) const;
@@ -96,18 +98,18 @@ class CProfileList {
   [[nodiscard]] ProfileStatus ExportProfile(std::wstring_view path);
 
   // The file and the system's reason behind the last kCannotWrite or kCannotRead.
-  const std::wstring& LastFailure() const { return lastFailure_; }
+  const std::wstring& LastFailure() const { return m_lastFailure; }
 
   // The entries and "profileselect" as the list file holds them now (after new, the
   // stored selection is the new profile while the combo keeps its own).
   std::vector<StoredProfile> StoredProfiles(int* storedSelection) const;
 
-  const std::vector<std::wstring>& Items() const { return items_; }
+  const std::vector<std::wstring>& Items() const { return m_items; }
   // The text of the name edit "device_profile_name_edit".
-  const std::wstring& GetNameEditText() const { return nameEdit_; }
-  void SetNameEditText(std::wstring text) { nameEdit_ = std::move(text); }
+  const std::wstring& GetNameEditText() const { return m_nameEdit; }
+  void SetNameEditText(std::wstring text) { m_nameEdit = std::move(text); }
 
-  std::wstring ListPath() const { return dataFolder_ + L"ProfileList.ini"; }
+  std::wstring ListPath() const { return m_dataFolder + L"ProfileList.ini"; }
 
  private:
   // Under the lock: the list file, with the items taken from it. kCannotRead (and
@@ -127,17 +129,17 @@ class CProfileList {
   std::wstring NewIdentifier() const;
   ProfileStatus CannotWrite(const std::wstring& path, int errorCode);
 
-  int deviceType_ = 0;
-  std::wstring dataFolder_;
-  std::wstring defaultProfilePath_;
-  std::wstring selectedId_;
-  std::vector<std::wstring> items_;
-  std::vector<std::wstring> ids_;  // identifier of each item, from the list file
-  int selection_ = -1;
-  std::wstring nameEdit_;
-  ListRecovery recovery_ = ListRecovery::kNone;
-  std::wstring keptAs_;
-  std::wstring lastFailure_;
+  int m_deviceType = 0;
+  std::wstring m_dataFolder;
+  std::wstring m_defaultProfilePath;
+  std::wstring m_selectedId;
+  std::vector<std::wstring> m_items;
+  std::vector<std::wstring> m_ids;  // identifier of each item, from the list file
+  int m_selection = -1;
+  std::wstring m_nameEdit;
+  ListRecovery m_recovery = ListRecovery::kNone;
+  std::wstring m_keptAs;
+  std::wstring m_lastFailure;
 };
 
 // The eight feature tab buttons of the profile bar, numbered as SelectTab counts them.
@@ -149,3 +151,5 @@ enum class TabChange { kUnchanged, kShow, kHide };
 
 // What the profile bar does to each tab button for a device type.
 std::array<TabChange, 8> TabVisibilityForDeviceType(int deviceType);
+
+}  // namespace lumvey::profiles

@@ -10,6 +10,8 @@
 
 #include "profiles/macro_event.h"
 
+namespace lumvey::profiles {
+
 inline constexpr int kShootGunCount = 4;
 inline constexpr int kShootBulletCount = 30;
 inline constexpr int kShootEventsPerBullet = 6;
@@ -53,6 +55,8 @@ class CShootData {
   std::vector<MacroEvent> LoadGunEvents(int gun) const;
 
  private:
-  std::wstring dataFolder_;
-  std::wstring defaultFolder_;
+  std::wstring m_dataFolder;
+  std::wstring m_defaultFolder;
 };
+
+}  // namespace lumvey::profiles

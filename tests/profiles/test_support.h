@@ -13,6 +13,9 @@
 
 namespace profiles_test {
 
+// The tests use the profiles room's names unqualified, through `using namespace profiles_test`.
+using namespace lumvey::profiles;
+
 inline std::wstring SourceDefaults() { return Utf8ToWide(std::string(LUMVEY_SOURCE_DIR) + "/DefaultData/"); }
 
 inline void WriteText(const std::wstring& path, const std::string& text) {
