@@ -23,6 +23,7 @@
 
 #include "device_link/detection_passes.h"
 #include "device_link/device_detector.h"
+#include "platform/hid/hidraw_sysfs.h"
 #include "platform/messages/message_loop.h"
 #include "platform/messages/window_messages.h"
 #include "sim/hidraw_endpoint.h"
@@ -40,7 +41,7 @@ class Tree {
   Tree(const std::vector<std::string>& devices, int total) {
     char pattern[] = "/tmp/lumvey-detbench-XXXXXX";
     root_ = mkdtemp(pattern);
-    setenv("LUMVEY_HID_ROOT", root_.c_str(), 1);
+    lumvey::hid::SetHidTreeRoot(root_);
     bus_ = std::make_unique<sim::SimBus>(root_, sim::SimBusOptions{"", false, false});
     int nodes = 0;
     for (const auto& d : devices) {
@@ -61,7 +62,7 @@ class Tree {
   ~Tree() {
     others_.clear();
     bus_.reset();
-    unsetenv("LUMVEY_HID_ROOT");
+    lumvey::hid::SetHidTreeRoot("/");
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
@@ -98,7 +99,7 @@ void BM_RemovalPass(benchmark::State& state) {
   Tree tree(kAllDevices, 20);
   DeviceSlots slots;
   DetectionPasses passes(slots);
-  passes.EnumerationPass({});
+  if (!passes.EnumerationPass({})) return state.SkipWithError("the simulated tree cannot be listed");
   if (slots.AnyFree()) state.SkipWithError("not every slot is connected");
   for (auto _ : state) passes.RemovalPass({});
 }

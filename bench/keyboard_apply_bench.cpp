@@ -25,6 +25,8 @@ using namespace lumvey;
 
 namespace {
 
+using namespace lumvey::profiles;
+
 constexpr int kMacros = 5;
 constexpr int kEventsPerMacro = 40;
 constexpr uint8_t kCodes[] = {0x01, 0x02, 0x03, 0x06, 0x09, 0x15};

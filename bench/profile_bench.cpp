@@ -10,6 +10,8 @@
 #include "platform/text/utf8.h"
 #include "profiles/keyboard_profile.h"
 
+using namespace lumvey::profiles;
+
 namespace {
 
 std::string SourceDefaultProfile() {
@@ -20,6 +22,7 @@ std::string SourceDefaultProfile() {
 struct ProfileRig {
   std::filesystem::path dir;
   std::wstring path;
+  bool saved = false;  // the rig's profile was written; a benchmark skips otherwise
 
   ProfileRig() {
     char pattern[] = "/tmp/lumvey-profile-bench-XXXXXX";
@@ -35,7 +38,7 @@ struct ProfileRig {
       colours[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 0x40, 0xFF};
     }
     for (int group = 0; group < 4; ++group) profile.SetCustomLightColors(group, colours);
-    profile.Save();
+    saved = profile.Save();
   }
   ~ProfileRig() {
     std::error_code ec;
@@ -45,6 +48,7 @@ struct ProfileRig {
 
 void BM_LoadKeyboardProfile(benchmark::State& state) {
   ProfileRig rig;
+  if (!rig.saved) return state.SkipWithError("the profile could not be prepared");
   for (auto _ : state) {
     CKeyboardProfiledata profile;
     profile.SetProfilePath(rig.path);
@@ -62,6 +66,7 @@ BENCHMARK(BM_LoadKeyboardProfile)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveKeyboardProfile(benchmark::State& state) {
   ProfileRig rig;
+  if (!rig.saved) return state.SkipWithError("the profile could not be prepared");
   CKeyboardProfiledata profile;
   profile.SetProfilePath(rig.path);
   profile.LoadProfile(rig.path);

@@ -13,6 +13,7 @@
 #include "device_link/attach.h"
 #include "device_link/commands.h"
 #include "device_link/interface_match.h"
+#include "platform/hid/hidraw_sysfs.h"
 #include "sim/sim_bus.h"
 
 using namespace lumvey;
@@ -26,7 +27,7 @@ class Rig {
   Rig(const std::string& device, bool usbTiming) {
     char pattern[] = "/tmp/lumvey-bench-XXXXXX";
     root_ = mkdtemp(pattern);
-    setenv("LUMVEY_HID_ROOT", root_.c_str(), 1);
+    lumvey::hid::SetHidTreeRoot(root_);
     bus_ = std::make_unique<sim::SimBus>(root_, sim::SimBusOptions{"", usbTiming, false});
     bus_->Plug(device);
     for (const auto& m : ListSupportedInterfaces()) {
@@ -68,7 +69,7 @@ BENCHMARK(BM_Exchange)->ArgName("timing")->Arg(0)->Arg(1)->UseRealTime();
 void BM_ReadKeyTable(benchmark::State& state) {
   Rig rig(state.range(0) ? "keyboard-receiver" : "keyboard", false);
   if (!rig.ok()) return state.SkipWithError("no simulated keyboard");
-  rig.transport().SetBlockSize(312);
+  if (rig.transport().SetBlockSize(312) != 1) return state.SkipWithError("block size refused");
   std::vector<uint8_t> table(312);
   for (auto _ : state) {
     if (ReadKeyTable(rig.transport(), table) != kOk) return state.SkipWithError("read failed");

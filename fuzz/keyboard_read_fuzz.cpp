@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace lumvey::profiles;
+
 using namespace lumvey;
 
 struct World {

@@ -1,10 +1,11 @@
 // libFuzzer target for every data-file loader. The input is written to a file and read
 // through the same path the program uses; which loader runs is chosen by LUMVEY_FUZZ_LOADER
 // (profile, list, macro, light, palette, shoot), default all of them. Built and run by
-// scripts/fuzz-profiles.
+// scripts/fuzz-profiles; the AddressSanitizer build replays the shipped defaults through it.
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "profiles/color_palette.h"
@@ -18,14 +19,21 @@
 #include "profiles/shoot_data.h"
 #include "platform/files/atomic_file.h"
 
+using namespace lumvey::profiles;
+
 namespace {
 
+// A folder of this run's own, removed when the run ends.
 std::wstring Folder() {
   static const std::wstring folder = [] {
-    std::string t = "/tmp/lumvey_fuzz_" + std::to_string(getpid());
-    std::string cmd = "mkdir -p " + t;
-    (void)std::system(cmd.c_str());
-    return Utf8ToWide(t + "/");
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumvey_fuzz_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    static const std::string made = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made, ignored);
+    });
+    return Utf8ToWide(pattern + "/");
   }();
   return folder;
 }
@@ -40,7 +48,7 @@ bool Wants(const char* loader) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::wstring file = Folder() + L"input.json";
-  lumvey::files::ReplaceFileAtomically(WideToUtf8(file), bytes);
+  if (!lumvey::files::ReplaceFileAtomically(WideToUtf8(file), bytes)) return 0;
   if (Wants("profile")) {
     CKeyboardProfiledata kb;
     kb.LoadProfile(file);
@@ -54,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hd.GetSystemSetStages(), hd.GetEqValues(hd.GetSystemSetStages()[2]), hd.GetCustomEqNames(), hd.GetCustomEqValues(1);
   }
   if (Wants("list")) {
-    lumvey::files::ReplaceFileAtomically(WideToUtf8(Folder() + L"ProfileList.ini"), bytes);
+    if (!lumvey::files::ReplaceFileAtomically(WideToUtf8(Folder() + L"ProfileList.ini"), bytes)) return 0;
     CProfileList list;
     list.SetPaths(Folder(), L"");
-    list.InitProfileList();
+    static_cast<void>(list.InitProfileList());  // any status will do; a crash will not
     list.GetProfilePathAt(list.GetCurrentSelection());
   }
   if (Wants("macro")) {

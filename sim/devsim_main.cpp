@@ -3,7 +3,9 @@
 //   devsim --root DIR [--log FILE] [--usb-timing] DEVICE...
 //
 // Builds the fake hidraw tree under DIR with the given devices plugged, then reads commands
-// on standard input (see devsim_commands.h) and answers each with "ok" or "error: ...".
+// on standard input (see devsim_commands.h) and answers each on standard output with "ok"
+// or "error: ...". Its own messages ("devsim: serving under DIR", errors) go to standard
+// error; --help prints the usage on standard output.
 // Ends on end of input, SIGINT or SIGTERM, and removes its tree.
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/unique_fd.h"
 #include "sim/device_catalog.h"
 #include "sim/devsim_commands.h"
 #include "sim/sim_bus.h"
@@ -26,10 +29,17 @@ using lumvey::sim::SimBus;
 
 namespace {
 
+void PrintUsage(std::ostream& out) {
+  out << "usage: devsim --root DIR [--log FILE] [--usb-timing] DEVICE...\n"
+      << "devices: " << lumvey::sim::DeviceNameList() << "\n"
+      << "Takes commands on standard input and answers each on standard output (\"ok\" or\n"
+      << "\"error: ...\"); its own messages go to standard error, the wire log to --log FILE.\n";
+}
+
+// A wrong command line: the message and the usage on standard error, exit status 2.
 int Usage(const char* message) {
-  if (message) std::cerr << "devsim: " << message << "\n";
-  std::cerr << "usage: devsim --root DIR [--log FILE] [--usb-timing] DEVICE...\n"
-            << "devices: " << lumvey::sim::DeviceNameList() << "\n";
+  std::cerr << "devsim: " << message << "\n";
+  PrintUsage(std::cerr);
   return 2;
 }
 
@@ -70,7 +80,7 @@ int main(int argc, char** argv) {
     if (a == "--root" && i + 1 < argc) root = argv[++i];
     else if (a == "--log" && i + 1 < argc) logFile = argv[++i];
     else if (a == "--usb-timing") usbTiming = true;
-    else if (a == "--help" || a == "-h") return Usage(nullptr), 0;
+    else if (a == "--help" || a == "-h") return PrintUsage(std::cout), 0;
     else if (!a.empty() && a[0] == '-') return Usage(("unknown option " + a).c_str());
     else if (!lumvey::sim::FindDeviceKind(a)) return Usage(("unknown device " + a).c_str());
     else devices.push_back(a);
@@ -89,7 +99,8 @@ int main(int argc, char** argv) {
   sigaddset(&mask, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &mask, nullptr);
   signal(SIGPIPE, SIG_IGN);
-  const int sigFd = signalfd(-1, &mask, SFD_CLOEXEC);
+  const lumvey::files::UniqueFd signals(signalfd(-1, &mask, SFD_CLOEXEC));
+  const int sigFd = signals.Get();
 
   const auto created = DirectoriesToTidy(rootPath);
   fs::create_directories(rootPath, ec);
@@ -136,6 +147,5 @@ int main(int argc, char** argv) {
     }
   }  // the bus unplugs every device here: devnodes and sysfs entries vanish
   TidyTree(created);
-  if (sigFd >= 0) close(sigFd);
   return status;
 }

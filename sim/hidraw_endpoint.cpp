@@ -40,17 +40,16 @@ bool MakeDirs(const std::string& path) {
 }
 
 bool WriteFile(const std::string& path, const void* data, size_t length) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  const files::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
   size_t done = 0;
   while (done < length) {
-    const ssize_t n = ::write(fd, bytes + done, length - done);
+    const ssize_t n = ::write(fd.Get(), bytes + done, length - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += size_t(n);
   }
-  ::close(fd);
   return done == length;
 }
 
@@ -154,12 +153,12 @@ bool HidrawEndpoint::Build(const std::string& rootIn, const HidrawInterfaceSpec&
   address.sun_family = AF_UNIX;
   if (m_devnode.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, m_devnode.c_str(), m_devnode.size() + 1);
-  m_listenFd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (m_listenFd < 0) return false;
-  if (::bind(m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
-  if (::listen(m_listenFd, 16) != 0) return false;
-  m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (m_wakeFd < 0) return false;
+  m_listenFd.Reset(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!m_listenFd) return false;
+  if (::bind(m_listenFd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+  if (::listen(m_listenFd.Get(), 16) != 0) return false;
+  m_wakeFd.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!m_wakeFd) return false;
 
   // The class entry is complete last: enumeration skips an entry without its device link.
   if (!WriteText(m_classDir + "/uevent",
@@ -178,7 +177,6 @@ HidrawEndpoint::~HidrawEndpoint() {
       m_thread.join();
     }
   }
-  if (m_wakeFd >= 0) ::close(m_wakeFd);
 }
 
 void HidrawEndpoint::Remove() {
@@ -192,9 +190,9 @@ void HidrawEndpoint::Remove() {
     DisconnectAll();
     return;
   }
-  if (m_wakeFd >= 0) {
+  if (m_wakeFd) {
     const uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    [[maybe_unused]] ssize_t n = ::write(m_wakeFd.Get(), &one, sizeof one);
   }
   if (m_thread.joinable()) m_thread.join();
   DisconnectAll();
@@ -222,23 +220,16 @@ void HidrawEndpoint::RemoveFiles() {
 
 void HidrawEndpoint::DisconnectAll() {
   std::lock_guard lock(m_mutex);
-  for (const Client& client : m_clients) {
-    ::shutdown(client.fd, SHUT_RDWR);
-    ::close(client.fd);
-  }
-  m_clients.clear();
-  if (m_listenFd >= 0) {
-    ::close(m_listenFd);
-    m_listenFd = -1;
-  }
+  for (const Client& client : m_clients) ::shutdown(client.fd.Get(), SHUT_RDWR);
+  m_clients.clear();  // closes them
+  m_listenFd.Reset();
 }
 
 void HidrawEndpoint::DropClient(int id) {
   std::lock_guard lock(m_mutex);
   for (size_t i = 0; i < m_clients.size(); ++i) {
     if (m_clients[i].id != id) continue;
-    ::close(m_clients[i].fd);
-    m_clients.erase(m_clients.begin() + long(i));
+    m_clients.erase(m_clients.begin() + long(i));  // closes it
     return;
   }
 }
@@ -251,11 +242,11 @@ void HidrawEndpoint::Serve() {
     ids.clear();
     {
       std::lock_guard lock(m_mutex);
-      if (m_listenFd < 0) break;
-      fds.push_back({m_wakeFd, POLLIN, 0});
-      fds.push_back({m_listenFd, POLLIN, 0});
+      if (!m_listenFd) break;
+      fds.push_back({m_wakeFd.Get(), POLLIN, 0});
+      fds.push_back({m_listenFd.Get(), POLLIN, 0});
       for (const Client& client : m_clients) {
-        fds.push_back({client.fd, POLLIN, 0});
+        fds.push_back({client.fd.Get(), POLLIN, 0});
         ids.push_back(client.id);
       }
     }
@@ -265,10 +256,10 @@ void HidrawEndpoint::Serve() {
     }
     if (fds[0].revents != 0 || m_removed) break;
     if (fds[1].revents & POLLIN) {
-      const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd >= 0) {
+      files::UniqueFd fd(::accept4(fds[1].fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+      if (fd) {
         std::lock_guard lock(m_mutex);
-        m_clients.push_back({m_nextClientId++, fd});
+        m_clients.push_back({m_nextClientId++, std::move(fd)});
       }
     }
     // Only this thread closes client fds, so the ones polled are still open here.
@@ -303,7 +294,7 @@ bool HidrawEndpoint::SendInput(const uint8_t* data, size_t len) {
   std::memcpy(frame + 1, data, len);
   std::lock_guard lock(m_mutex);
   // A host that does not read loses reports, as with a full hidraw queue.
-  for (const Client& client : m_clients) ::send(client.fd, frame, len + 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+  for (const Client& client : m_clients) ::send(client.fd.Get(), frame, len + 1, MSG_DONTWAIT | MSG_NOSIGNAL);
   return true;
 }
 
@@ -315,7 +306,7 @@ bool HidrawEndpoint::SendFeatureReply(int clientId, const uint8_t* data, size_t 
   std::lock_guard lock(m_mutex);
   for (const Client& client : m_clients) {
     if (client.id == clientId) {
-      return ::send(client.fd, frame, len + 1, MSG_DONTWAIT | MSG_NOSIGNAL) == ssize_t(len + 1);
+      return ::send(client.fd.Get(), frame, len + 1, MSG_DONTWAIT | MSG_NOSIGNAL) == ssize_t(len + 1);
     }
   }
   return false;

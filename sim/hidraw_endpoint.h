@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/unique_fd.h"
+
 namespace lumvey::sim {
 
 struct HidrawInterfaceSpec {
@@ -59,7 +61,7 @@ class HidrawEndpoint {
  private:
   struct Client {
     int id;
-    int fd;
+    files::UniqueFd fd;
   };
   HidrawEndpoint() = default;
   bool Build(const std::string& root, const HidrawInterfaceSpec& spec);
@@ -73,8 +75,8 @@ class HidrawEndpoint {
   int m_number = -1;
   std::string m_devnode, m_classDir, m_hidDir, m_interfaceDir, m_portDir;
   bool m_usb = true;
-  int m_listenFd = -1;
-  int m_wakeFd = -1;
+  files::UniqueFd m_listenFd;
+  files::UniqueFd m_wakeFd;
   mutable std::mutex m_mutex;  // m_clients and sends on their fds
   std::vector<Client> m_clients;
   int m_nextClientId = 1;

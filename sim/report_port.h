@@ -24,7 +24,9 @@ class ReportPort {
   virtual ~ReportPort() = default;
   virtual bool SendInput(const uint8_t* data, size_t len) = 0;
   virtual bool SendFeatureReply(int clientId, const uint8_t* data, size_t len) = 0;
-  virtual void Remove() = 0;  // never called from the port's own handler thread
+  // Never called from the port's own handler thread; returns once no handler call is in
+  // progress any more, so the handler's owner may go right after it.
+  virtual void Remove() = 0;
   virtual std::string Devnode() const = 0;
   virtual size_t ClientCount() const = 0;  // host connections currently open
 };

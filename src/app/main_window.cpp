@@ -27,6 +27,8 @@
 #include "ui/window_host.h"
 
 namespace lumvey::app {
+
+using namespace lumvey::profiles;
 namespace {
 
 using msg::MessageId;

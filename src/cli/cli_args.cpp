@@ -1,36 +1,121 @@
 #include "cli/cli_args.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
-namespace lumvey::cli {
+#include "cli/cli_output.h"
 
-std::optional<Args> ParseArgs(int argc, char** argv, std::string& error) {
-  Args args;
-  int i = 1;
-  // Options may come before the subcommand too: "lumveyctl --device keyboard info".
-  for (; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.rfind("--", 0) == 0) {
-      if (a == "--help") { args.options["help"] = "1"; continue; }
-      if (i + 1 >= argc) { error = "option " + a + " needs a value"; return std::nullopt; }
-      args.options[a.substr(2)] = argv[++i];
-    } else if (args.command.empty()) {
-      args.command = a;
+#ifndef LUMVEY_VERSION
+#define LUMVEY_VERSION "unknown"
+#endif
+
+namespace lumvey::cli {
+namespace {
+
+const CommandSpec* FindCommand(const std::vector<CommandSpec>& commands, const std::string& name) {
+  for (const auto& c : commands) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+const OptionSpec* FindOption(const CommandSpec& command, const std::string& name) {
+  for (const auto& o : command.options) {
+    if (name == o.name) return &o;
+  }
+  return nullptr;
+}
+
+// Whether --name takes a value, before the command word is known ("--device x info"): any
+// command's declaration of the name says so.
+const OptionSpec* FindAnyOption(const std::vector<CommandSpec>& commands, const std::string& name) {
+  for (const auto& c : commands) {
+    if (const OptionSpec* o = FindOption(c, name)) return o;
+  }
+  return nullptr;
+}
+
+struct Parsed {
+  std::string command;
+  std::vector<std::string> operands;
+  std::map<std::string, std::string> options;
+  bool help = false;
+  bool version = false;
+};
+
+// Every usage error is a message; the caller adds the pointer to the help.
+bool Parse(const std::vector<std::string>& args, const std::vector<CommandSpec>& commands, Parsed& p,
+           std::string& error) {
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool looksLikeOption = !optionsEnded && a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9');
+    if (!looksLikeOption) {
+      (p.command.empty() ? p.command : p.operands.emplace_back()) = a;
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (a == "-h" || a == "--help") {
+      p.help = true;
+      continue;
+    }
+    if (a == "--version") {
+      p.version = true;
+      continue;
+    }
+    if (a.rfind("--", 0) != 0) {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+    const auto equals = a.find('=');
+    const std::string name = a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const CommandSpec* command = p.command.empty() ? nullptr : FindCommand(commands, p.command);
+    const OptionSpec* spec = command != nullptr ? FindOption(*command, name) : FindAnyOption(commands, name);
+    if (spec == nullptr) {
+      error = "unknown option '--" + name + "'" + (command != nullptr ? std::string(" for ") + command->name : "");
+      return false;
+    }
+    if (p.options.count(name)) {
+      error = "option --" + name + " is given twice";
+      return false;
+    }
+    if (spec->valueName == nullptr) {
+      if (equals != std::string::npos) {
+        error = "option --" + name + " takes no value";
+        return false;
+      }
+      p.options[name] = "";
+    } else if (equals != std::string::npos) {
+      p.options[name] = a.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      p.options[name] = args[++i];
     } else {
-      error = "unexpected argument '" + a + "'";
-      return std::nullopt;
+      error = "option --" + name + " needs a value (" + spec->valueName + ")";
+      return false;
     }
   }
-  return args;
+  return true;
+}
+
+}  // namespace
+
+const std::string* Invocation::Get(const std::string& name) const {
+  const auto it = options.find(name);
+  return it == options.end() ? nullptr : &it->second;
 }
 
 std::optional<std::vector<uint8_t>> ParseHex(const std::string& text) {
   std::vector<uint8_t> out;
   int high = -1;
+  auto endToken = [&high] { return high < 0; };  // a token may not end between two digits
   for (char c : text) {
-    if (c == ' ' || c == ',' || c == ':' || c == '\t') continue;
+    if (c == ' ' || c == ',' || c == ':' || c == '\t') {
+      if (!endToken()) return std::nullopt;
+      continue;
+    }
     int v;
     if (c >= '0' && c <= '9') v = c - '0';
     else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
@@ -43,7 +128,7 @@ std::optional<std::vector<uint8_t>> ParseHex(const std::string& text) {
       high = -1;
     }
   }
-  if (high >= 0) return std::nullopt;
+  if (!endToken()) return std::nullopt;
   return out;
 }
 
@@ -67,6 +152,56 @@ std::string ToHex(const uint8_t* data, size_t length) {
     s += digits[data[i] & 15];
   }
   return s;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, const std::vector<CommandSpec>& commands,
+                   std::ostream& out, std::ostream& err) {
+  Parsed p;
+  std::string error;
+  const bool parsed = Parse(args, commands, p, error);
+  if (parsed && p.version) {
+    out << kProgramName << " " << LUMVEY_VERSION << "\n";
+    return kExitOk;
+  }
+  // "help COMMAND" is "COMMAND --help".
+  if (parsed && p.command == "help") {
+    if (p.operands.empty()) {
+      PrintToolUsage(out, commands);
+      return kExitOk;
+    }
+    p.command = p.operands.front();
+    p.operands.erase(p.operands.begin());
+    p.help = true;
+  }
+  const CommandSpec* command = p.command.empty() ? nullptr : FindCommand(commands, p.command);
+  if (!parsed) return UsageError(err, error, command != nullptr ? command->name : nullptr);
+  if (p.command.empty()) {
+    if (p.help) {
+      PrintToolUsage(out, commands);
+      return kExitOk;
+    }
+    PrintToolUsage(err, commands);
+    return kExitUsage;
+  }
+  if (command == nullptr) return UsageError(err, "unknown command '" + p.command + "'");
+  if (p.help) {
+    PrintCommandHelp(out, *command);
+    return kExitOk;
+  }
+  // An option given before the command word was checked against every command's options.
+  for (const auto& [name, value] : p.options) {
+    if (FindOption(*command, name) == nullptr) {
+      return UsageError(err, "unknown option '--" + name + "' for " + command->name, command->name);
+    }
+  }
+  if (p.operands.size() < command->minOperands || p.operands.size() > command->maxOperands) {
+    const std::string what = p.operands.size() > command->maxOperands && p.operands.size() > 0
+                                 ? "unexpected argument '" + p.operands.back() + "'"
+                                 : "missing argument";
+    return UsageError(err, what + ": " + command->name + " " + command->synopsis, command->name);
+  }
+  const Invocation inv{p.command, std::move(p.operands), std::move(p.options), out, err};
+  return command->run(inv);
 }
 
 }  // namespace lumvey::cli

@@ -23,6 +23,8 @@
 
 namespace lumvey::cli {
 
+using namespace lumvey::profiles;
+
 const char* const kDeviceObjectUsage =
     "  show --device keyboard [--json]       read the keyboard as the program does and print its state\n"
     "  apply --device keyboard               write the selected profile: macros, key table, settings\n"
@@ -509,6 +511,45 @@ int RunDeviceObjectCommand(const std::string& command, const std::vector<std::st
   if (command == "apply") return Apply(*o, out, err);
   if (command == "listen") return Listen(*o, out, err);
   return Stream(*o, out, err);
+}
+
+namespace {
+
+// The invocation back into words, as the commands parse them.
+std::vector<std::string> Words(const Invocation& in) {
+  std::vector<std::string> words = in.operands;
+  for (const auto& [name, value] : in.options) {
+    words.push_back(value.empty() && IsFlag(name) ? "--" + name : "--" + name + "=" + value);
+  }
+  return words;
+}
+
+CommandSpec DeviceObjectCommand(const char* name, const char* synopsis, const char* summary,
+                                std::vector<OptionSpec> options) {
+  options.insert(options.begin(), {"device", "NAME", "keyboard, or keyboard-receiver for the receiver's link"});
+  return CommandSpec{name, synopsis, summary, nullptr, std::move(options), 0, 0,
+                     [name = std::string(name)](const Invocation& in) {
+                       return RunDeviceObjectCommand(name, Words(in), in.out, in.err);
+                     }};
+}
+
+}  // namespace
+
+std::vector<CommandSpec> KeyboardCommands() {
+  return {
+      DeviceObjectCommand("show", "--device keyboard [--json]", "read the keyboard as the program does and print its state",
+                          {{"json", nullptr, "print one JSON object"}}),
+      DeviceObjectCommand("apply", "--device keyboard",
+                          "write the selected profile to the keyboard: macros, key table, settings", {}),
+      DeviceObjectCommand("listen", "--device keyboard [--json] [--count N]",
+                          "print every notification and what the keyboard made of it",
+                          {{"json", nullptr, "one JSON object per line"}, {"count", "N", "stop after N notifications"}}),
+      DeviceObjectCommand("stream", "--device keyboard [--mode N] [--colour R,G,B] [--seconds S]",
+                          "run the light preview and push frames every 5 ms",
+                          {{"mode", "N", "light mode instead of the profile's"},
+                           {"colour", "R,G,B", "the colour fed to mode 30"},
+                           {"seconds", "S", "how long (default 5)"}}),
+  };
 }
 
 }  // namespace lumvey::cli

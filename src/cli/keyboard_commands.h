@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_args.h"
+
 namespace lumvey::cli {
 
 bool IsDeviceObjectCommand(const std::string& word);
@@ -13,5 +15,8 @@ int RunDeviceObjectCommand(const std::string& command, const std::vector<std::st
                            std::ostream& err);
 
 extern const char* const kDeviceObjectUsage;
+
+// show, apply, listen and stream as commands of the command table.
+std::vector<CommandSpec> KeyboardCommands();
 
 }  // namespace lumvey::cli

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "cli/cli_output.h"
+#include "cli/device_choice.h"
 #include "device_link/headless_link_window.h"
 #include "platform/messages/message_loop.h"
 #include "platform/messages/system_messages.h"
@@ -21,7 +23,7 @@ constexpr std::chrono::milliseconds kHealthPeriod{250};
 
 }  // namespace
 
-int RunWatch() {
+int RunWatch(std::ostream& err) {
   // Signals are taken by one thread with sigwait; every other thread (the detection thread
   // included, which inherits the mask) keeps them blocked.
   sigset_t stopSignals;
@@ -43,8 +45,7 @@ int RunWatch() {
       [&](msg::Hwnd self, msg::MessageId m, msg::WParam w, msg::LParam) -> msg::LResult {
         if (m == msg::WM_CLOSE) msg::PostQuitMessage(exitCode);
         if (m == msg::WM_TIMER && w == kHealthTimer && !window.Detector().Running()) {
-          std::fprintf(stderr, "lumveyctl: the HID interfaces cannot be listed; watching stops\n");
-          exitCode = 1;
+          exitCode = Fail(err, kExitFailed, DescribeListingFailure() + "; watching stops");
           msg::PostQuitMessage(exitCode);
         }
         return 0;

@@ -8,7 +8,7 @@ namespace lumvey::link {
 // interface (all others) read/write, overlapped, shared; sets the open flag and, for
 // keyboards and mice, the connection type. Pads and headsets keep the transport's
 // construction values. True on success.
-bool AttachCommandInterface(CCommandTransport& transport, uint16_t deviceType, const wchar_t* path);
+[[nodiscard]] bool AttachCommandInterface(CCommandTransport& transport, uint16_t deviceType, const wchar_t* path);
 
 bool IsReceiverType(uint16_t deviceType);
 

@@ -44,7 +44,7 @@ int CCommandTransport::Exchange(const uint8_t* request, size_t requestLength, ui
     TracePacket(L"命令", out.data());
 
     const bool receiver = ReceiverMode();
-    const uint32_t timeout = receiver ? kReceiverTimeoutMs : kWiredTimeoutMs;
+    const uint32_t timeout = receiver ? m_receiverTimeoutMs.load() : m_wiredTimeoutMs.load();
     int written;
     {
       std::lock_guard lock(m_exchangeLock);
@@ -90,7 +90,7 @@ int CCommandTransport::ExchangePlain(const uint8_t* request, size_t requestLengt
   const Packet out = PadRequest(request, requestLength);
   {
     std::lock_guard lock(m_exchangeLock);
-    if (m_wired.WriteReport(out.data(), kPacketSize, nullptr, kWiredTimeoutMs) <= 0) {
+    if (m_wired.WriteReport(out.data(), kPacketSize, nullptr, m_wiredTimeoutMs.load()) <= 0) {
       return kWriteFailed;
     }
   }
@@ -99,7 +99,7 @@ int CCommandTransport::ExchangePlain(const uint8_t* request, size_t requestLengt
   int result;
   {
     std::lock_guard lock(m_exchangeLock);
-    result = m_wired.ReadReport(in.data(), kPacketSize, &got, kWiredTimeoutMs) ? kOk : kNoAnswer;
+    result = m_wired.ReadReport(in.data(), kPacketSize, &got, m_wiredTimeoutMs.load()) ? kOk : kNoAnswer;
   }
   const size_t copy = std::min<size_t>({answerLength, kPacketSize, got});
   if (answer != nullptr && copy > 0) std::memcpy(answer, in.data(), copy);
@@ -111,6 +111,11 @@ void CCommandTransport::SetConnectionType(int type) {
   const bool receiver = type == kConnectionReceiver;
   m_receiverMode.store(receiver ? 1 : 0);
   m_chunkSize.store(receiver ? kReceiverChunk : kWiredChunk);
+}
+
+void CCommandTransport::SetTimeouts(uint32_t wiredMs, uint32_t receiverMs) {
+  m_wiredTimeoutMs.store(wiredMs);
+  m_receiverTimeoutMs.store(receiverMs);
 }
 
 int CCommandTransport::SetBlockSize(uint32_t size) {

@@ -25,6 +25,7 @@ enum Result : int {
   kBadProfile = -201,         // key table write for a profile other than 0
 };
 
+// How long one write or read of an exchange waits, by cable and through the receiver.
 inline constexpr uint32_t kWiredTimeoutMs = 1000;
 inline constexpr uint32_t kReceiverTimeoutMs = 5000;
 inline constexpr uint16_t kMaxBlockSize = 512;
@@ -45,14 +46,20 @@ class CCommandTransport {
   // One request (padded or cut to 64 bytes) for one matching answer. answer receives at
   // most answerLength bytes (never more than 64). Result: kOk, kNoAnswer, kWriteFailed or
   // kPeripheralUnreachable.
-  int Exchange(const uint8_t* request, size_t requestLength, uint8_t* answer, size_t answerLength,
+  [[nodiscard]] int Exchange(const uint8_t* request, size_t requestLength, uint8_t* answer, size_t answerLength,
                uint32_t* bytesRead);
   // Light traffic: wired interface only, one read, no code matching, no trace, busy untouched.
-  int ExchangePlain(const uint8_t* request, size_t requestLength, uint8_t* answer,
+  [[nodiscard]] int ExchangePlain(const uint8_t* request, size_t requestLength, uint8_t* answer,
                     size_t answerLength, uint32_t* bytesRead);
 
   void SetConnectionType(int type);
-  int SetBlockSize(uint32_t size);
+  [[nodiscard]] int SetBlockSize(uint32_t size);
+
+  // The waits of each write and read (kWiredTimeoutMs and kReceiverTimeoutMs unless set):
+  // tests of a silent device shorten them instead of waiting out seconds.
+  void SetTimeouts(uint32_t wiredMs, uint32_t receiverMs);
+  // The wait of one read on the interface commands currently travel on.
+  uint32_t ReadTimeoutMs() const { return ReceiverMode() ? m_receiverTimeoutMs.load() : m_wiredTimeoutMs.load(); }
 
   uint16_t BlockSize() const { return m_blockSize.load(); }
   bool Busy() const { return m_busy.load(std::memory_order_relaxed) != 0; }
@@ -86,6 +93,8 @@ class CCommandTransport {
   std::atomic<int> m_receiverMode{0};
   // Pads and headsets never set a connection type and keep the construction chunk size.
   std::atomic<uint8_t> m_chunkSize{kReceiverChunk};
+  std::atomic<uint32_t> m_wiredTimeoutMs{kWiredTimeoutMs};
+  std::atomic<uint32_t> m_receiverTimeoutMs{kReceiverTimeoutMs};
 };
 
 }  // namespace lumvey::link

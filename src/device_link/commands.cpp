@@ -57,7 +57,8 @@ struct Transfer {
   // Key table writes carry the profile in the address (profile * 512 + offset).
 };
 
-int ChunkedWrite(CCommandTransport& t, const Transfer& x, std::span<const uint8_t> src) {
+int ChunkedWrite(CCommandTransport& t, const Transfer& x, std::span<const uint8_t> src, size_t* written) {
+  if (written != nullptr) *written = 0;
   if (!FitsAddressSpace(x.start, src.size()) || x.chunk == 0) return kNoAnswer;
   Packet answer;
   for (size_t offset = 0; offset < src.size(); offset += x.chunk) {
@@ -67,6 +68,7 @@ int ChunkedWrite(CCommandTransport& t, const Transfer& x, std::span<const uint8_
                                        src.data() + offset, n);
     const int r = JudgeStatus(ExchangeLocked(t, x.lock, request, answer), answer);
     if (r != kOk) return r;
+    if (written != nullptr) *written = offset + n;
   }
   return kOk;
 }
@@ -108,8 +110,8 @@ int ReadSettings(CCommandTransport& t, std::span<uint8_t> dest, uint16_t address
   return ChunkedRead(t, {kCmdReadSettings, address, t.ChunkSize(), Lock::kCommand}, dest);
 }
 
-int WriteSettings(CCommandTransport& t, std::span<const uint8_t> src, uint16_t address) {
-  return ChunkedWrite(t, {kCmdWriteSettings, address, t.ChunkSize(), Lock::kCommand}, src);
+int WriteSettings(CCommandTransport& t, std::span<const uint8_t> src, uint16_t address, size_t* written) {
+  return ChunkedWrite(t, {kCmdWriteSettings, address, t.ChunkSize(), Lock::kCommand}, src, written);
 }
 
 int ReadKeyTable(CCommandTransport& t, std::span<uint8_t> dest) {
@@ -118,11 +120,12 @@ int ReadKeyTable(CCommandTransport& t, std::span<uint8_t> dest) {
   return ChunkedRead(t, {kCmdReadKeyTable, 0, t.ChunkSize(), Lock::kCommand}, dest.first(block));
 }
 
-int WriteKeyTable(CCommandTransport& t, std::span<const uint8_t> src, int profile) {
+int WriteKeyTable(CCommandTransport& t, std::span<const uint8_t> src, int profile, size_t* written) {
+  if (written != nullptr) *written = 0;
   if (profile != 0) return kBadProfile;
   const size_t block = t.BlockSize();
   if (src.size() < block) return kNoAnswer;
-  return ChunkedWrite(t, {kCmdWriteKeyTable, 0, t.ChunkSize(), Lock::kCommand}, src.first(block));
+  return ChunkedWrite(t, {kCmdWriteKeyTable, 0, t.ChunkSize(), Lock::kCommand}, src.first(block), written);
 }
 
 int ReadKeyAttributes(CCommandTransport& t, std::span<uint8_t> dest) {
@@ -132,13 +135,13 @@ int ReadKeyAttributes(CCommandTransport& t, std::span<uint8_t> dest) {
                      dest.first(length));
 }
 
-int WriteKeyColours(CCommandTransport& t, std::span<const uint8_t> src, uint32_t index,
-                    uint32_t stride) {
+int WriteKeyColours(CCommandTransport& t, std::span<const uint8_t> src, uint32_t index, uint32_t stride,
+                    size_t* written) {
+  if (written != nullptr) *written = 0;
   const uint64_t start = static_cast<uint64_t>(index) * stride;
   if (start > 0xFFFF) return kNoAnswer;
-  return ChunkedWrite(t, {kCmdWriteKeyColours, static_cast<uint32_t>(start), t.ChunkSize(),
-                          Lock::kLight},
-                      src);
+  return ChunkedWrite(t, {kCmdWriteKeyColours, static_cast<uint32_t>(start), t.ChunkSize(), Lock::kLight}, src,
+                      written);
 }
 
 int SendLightFrame(CCommandTransport& t, std::span<const uint8_t> src) {
@@ -167,12 +170,12 @@ int SendLightFrame(CCommandTransport& t, std::span<const uint8_t> src) {
   return kOk;
 }
 
-int WriteMacroData(CCommandTransport& t, std::span<const uint8_t> src) {
-  return ChunkedWrite(t, {kCmdWriteMacro, 0, t.ChunkSize(), Lock::kCommand}, src);
+int WriteMacroData(CCommandTransport& t, std::span<const uint8_t> src, size_t* written) {
+  return ChunkedWrite(t, {kCmdWriteMacro, 0, t.ChunkSize(), Lock::kCommand}, src, written);
 }
 
-int WriteShootData(CCommandTransport& t, std::span<const uint8_t> src) {
-  return ChunkedWrite(t, {kCmdWriteShoot, 0, kShootChunk, Lock::kNone}, src);
+int WriteShootData(CCommandTransport& t, std::span<const uint8_t> src, size_t* written) {
+  return ChunkedWrite(t, {kCmdWriteShoot, 0, kShootChunk, Lock::kNone}, src, written);
 }
 
 int ReadPowerStatus(CCommandTransport& t, std::span<uint8_t> dest, uint16_t address) {

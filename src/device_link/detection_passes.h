@@ -33,7 +33,7 @@ class DetectionPasses {
   explicit DetectionPasses(DeviceSlots& slots) : m_slots(slots) {}
 
   // False when the interfaces cannot be listed (the callback is not called then).
-  bool EnumerationPass(const SlotCallback& arrived);
+  [[nodiscard]] bool EnumerationPass(const SlotCallback& arrived);
   void RemovalPass(const SlotCallback& gone);
 
   DeviceSlots& Slots() { return m_slots; }

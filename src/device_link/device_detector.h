@@ -1,9 +1,10 @@
 #pragma once
 // The detection thread: finds supported interfaces by polling and tells the main window.
 //
-// Every round: wait up to 1 ms for the stop event (set: trace "抓取设备线程设定退出" and
-// end); while at least one slot is free run an enumeration pass (a failed enumeration ends
-// the thread: hot-plug stops for the rest of the run); run the removal pass; wait 100 ms.
+// Every round: look at the stop event, without waiting (set: trace "抓取设备线程设定退出"
+// and end); while at least one slot is free run an enumeration pass (a failed enumeration
+// ends the thread: hot-plug stops for the rest of the run); run the removal pass; wait up to
+// 100 ms on the stop event, so a stop ends the pause at once.
 // An arrival is sent to the window as kDeviceArrivedMessage (3090, wParam = slot) and a
 // removal as kDeviceRemovedMessage (3091), both with SendMessage, so the window's handler
 // runs while the thread waits. After the first enumeration pass the software-id message

@@ -22,16 +22,21 @@ std::optional<MatchedInterface> MatchInterface(CHidInterface& probe, const wchar
   return MatchedInterface{*row, path, caps.UsagePage, caps.Usage};
 }
 
-std::vector<MatchedInterface> ListSupportedInterfaces() {
+bool ListSupportedInterfaces(std::vector<MatchedInterface>& found) {
   // One enumeration pass on fresh slots: the same matching as detection, so a second device
   // of the same identity is left out here just as detection ignores it.
-  std::vector<MatchedInterface> found;
+  found.clear();
   DeviceSlots slots;
   DetectionPasses passes(slots);
-  passes.EnumerationPass([&](size_t slot) {
+  return passes.EnumerationPass([&](size_t slot) {
     const DeviceSlot s = slots.Get(slot);
     found.push_back(MatchedInterface{slot, s.path, s.usagePage, s.usage});
   });
+}
+
+std::vector<MatchedInterface> ListSupportedInterfaces() {
+  std::vector<MatchedInterface> found;
+  static_cast<void>(ListSupportedInterfaces(found));
   return found;
 }
 

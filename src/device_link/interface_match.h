@@ -26,7 +26,10 @@ struct MatchedInterface {
 std::optional<MatchedInterface> MatchInterface(CHidInterface& probe, const wchar_t* path);
 
 // Every present interface that detection would put into a slot, in enumeration order
-// (row == slot; at most one interface per slot).
+// (row == slot; at most one interface per slot). False when the interfaces cannot be
+// listed at all (found is empty then), which is not the same as finding none.
+[[nodiscard]] bool ListSupportedInterfaces(std::vector<MatchedInterface>& found);
+// The same for callers to whom "cannot list" and "none found" mean the same.
 std::vector<MatchedInterface> ListSupportedInterfaces();
 
 }  // namespace lumvey::link

@@ -10,6 +10,7 @@
 #include "platform/messages/window_messages.h"
 #include "platform/trace/trace.h"
 #include "profiles/macro_library.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::devices {
 namespace {

@@ -24,6 +24,7 @@
 #include "devices/usb_device.h"
 #include "profiles/keyboard_profile.h"
 #include "profiles/light_data.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::devices {
 

@@ -9,6 +9,7 @@
 
 #include "devices/keyboard_positions.h"
 #include "profiles/profile_records.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::devices {
 

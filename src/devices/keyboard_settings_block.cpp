@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "profiles/light_data.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::devices {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "profiles/profile_records.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::devices {
 

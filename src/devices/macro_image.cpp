@@ -2,6 +2,7 @@
 
 #include "profiles/basic_profile.h"
 #include "profiles/macro_library.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::devices {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "profiles/macro_event.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::devices {
 

@@ -37,12 +37,14 @@ void NotificationListener::Stop() {
 std::optional<uint16_t> NotificationListener::DecodeNotification(CHidInterface& hid, const uint8_t* report,
                                                                  uint32_t length) {
   if (report == nullptr || length == 0) return std::nullopt;
-  auto& table = hid.InputData();
+  // A copy of the input data table: the interface keeps its own for other readers.
+  auto table = hid.InputData();
+  const auto descriptor = hid.Descriptor();
   for (auto& entry : table) {
     entry.IsDataSet = false;
   }
   if (!CHidInterface::UnpackReport(report, length, kHidInput, table.data(), static_cast<uint32_t>(table.size()),
-                                   hid.Descriptor())) {
+                                   descriptor.get())) {
     return std::nullopt;
   }
   for (const auto& entry : table) {

@@ -30,6 +30,7 @@
 #include "devices/lighting/light_frame.h"
 #include "platform/messages/message_types.h"
 #include "profiles/profile_records.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::devices {
 

@@ -17,6 +17,8 @@
 #include "ui/slider.h"
 
 namespace lumvey::panels {
+
+using namespace lumvey::profiles;
 namespace {
 
 using devices::kKeyPositionCount;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/files/atomic_file.h"
+#include "platform/files/folder_lock.h"
+#include "platform/trace/trace.h"
 #include "profiles/json_access.h"
+#include "profiles/json_fields.h"
 #include "profiles/json_file.h"
+
+namespace lumvey::profiles {
 
 using namespace json_access;
 
@@ -12,9 +16,31 @@ namespace {
 
 constexpr int kMaxDeviceIndex = 63;
 
-const char* const kLightInfoKeys[] = {"SelectItem", "Light", "Speed", "Fx", "MultiColor",
-                                      "Red", "Green", "Blue", "ZZCCLedMode", "CustomGroup",
-                                      "OldLedmode"};
+using L = LightInfoRecord;
+constexpr ByteField<L> kLightInfoFields[] = {
+    {"SelectItem", &L::SelectItem}, {"Light", &L::Light}, {"Speed", &L::Speed},
+    {"Fx", &L::Fx},                 {"MultiColor", &L::MultiColor, true}, {"Red", &L::Red},
+    {"Green", &L::Green},           {"Blue", &L::Blue},   {"ZZCCLedMode", &L::ZZCCLedMode},
+    {"CustomGroup", &L::CustomGroup}, {"OldLedmode", &L::OldLedmode}};
+
+using A = AudioLightRecord;
+constexpr ByteField<A> kAudioLightFields[] = {
+    {"AudioMode", &A::AudioMode}, {"BkColorR", &A::BkColorR}, {"BkColorG", &A::BkColorG},
+    {"BkColorB", &A::BkColorB},   {"FgColorR", &A::FgColorR}, {"FgColorG", &A::FgColorG},
+    {"FgColorB", &A::FgColorB},   {"7ColorFlags", &A::SevenColorFlags, true},
+    {"ColorTypeFlags", &A::ColorTypeFlags, true}};
+
+using E = LightListRecord;
+constexpr ByteField<E> kLightListFields[] = {
+    {"LEDREGMode", &E::LEDREGMode}, {"LEDBrightness", &E::LEDBrightness}, {"LEDSpeed", &E::LEDSpeed},
+    {"LEDDirection", &E::LEDDirection, true}, {"LEDMultiColor", &E::LEDMultiColor, true},
+    {"red", &E::red}, {"green", &E::green}, {"blue", &E::blue}};
+
+using S = CustomLightStep;
+constexpr ByteField<S> kLightStepFields[] = {
+    {"LEDREGMode", &S::LEDREGMode}, {"LEDBrightness", &S::LEDBrightness}, {"LEDSpeed", &S::LEDSpeed},
+    {"LEDDirection", &S::LEDDirection}, {"LEDMultiColor", &S::LEDMultiColor},
+    {"red", &S::red}, {"green", &S::green}, {"blue", &S::blue}};
 
 // The folder part of a path, with its trailing '/', or empty text for a bare name.
 std::wstring FolderOf(std::wstring_view path) {
@@ -22,16 +48,23 @@ std::wstring FolderOf(std::wstring_view path) {
   return slash == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, slash + 1));
 }
 
+// Profile files are read, changed and written back whole: the folder's lock keeps another
+// writer (lumveyctl beside the program) from changing the file in between.
+lumvey::files::FolderLock LockFolderOf(std::wstring_view path) {
+  return lumvey::files::FolderLock::Acquire(WideToUtf8(FolderOf(path)));
+}
+
 }  // namespace
 
-bool CBasicProfiledata::Save() { return SaveOwnEntry(entryA_, profilePath_); }
+bool CBasicProfiledata::Save() { return SaveOwnEntry(m_entryA, m_profilePath); }
 
 bool CBasicProfiledata::SaveOwnEntry(Json::Value& own, std::wstring_view path) {
   if (path.empty()) return false;
+  const auto lock = LockFolderOf(path);
   Json::Value root = LoadJsonValue(path);
   // Lend the entry to the tree for the write instead of copying it (a full keyboard entry
   // costs as much to copy as to parse), then take it back.
-  Json::Value& slot = WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(deviceIndex_));
+  Json::Value& slot = WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(m_deviceIndex));
   slot.swap(own);
   const bool written = WriteJson(root, path);
   slot.swap(own);
@@ -40,54 +73,66 @@ bool CBasicProfiledata::SaveOwnEntry(Json::Value& own, std::wstring_view path) {
 
 bool CBasicProfiledata::SaveEntry(const Json::Value& entry, std::wstring_view path) {
   if (path.empty()) return false;
+  const auto lock = LockFolderOf(path);
   Json::Value root = LoadJsonValue(path);
   // Copy first: entry may be a part of the tree being rebuilt.
   Json::Value copy = entry;
-  WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(deviceIndex_)).swap(copy);
+  WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(m_deviceIndex)).swap(copy);
   return WriteJson(root, path);
 }
 
-bool CBasicProfiledata::SaveSecondTo(std::wstring_view path) { return SaveOwnEntry(entryB_, path); }
+bool CBasicProfiledata::SaveSecondTo(std::wstring_view path) { return SaveOwnEntry(m_entryB, path); }
 
 bool CBasicProfiledata::WriteJson(const Json::Value& value, std::wstring_view path) {
   return SaveJsonValue(path, value);
 }
 
 void CBasicProfiledata::SetProfilePath(std::wstring_view path) {
-  if (!path.empty()) profilePath_ = path;
+  if (!path.empty()) m_profilePath = path;
 }
 
 void CBasicProfiledata::SetFallbackProfilePath(std::wstring_view path) {
-  if (!path.empty()) fallbackPath_ = path;
+  if (!path.empty()) m_fallbackPath = path;
 }
 
 void CBasicProfiledata::SetLightConfigPath(std::wstring_view path) {
-  if (!path.empty()) lightConfigPath_ = path;
+  if (!path.empty()) m_lightConfigPath = path;
 }
 
 void CBasicProfiledata::SetDeviceIndex(int index) {
-  deviceIndex_ = std::clamp(index, 0, kMaxDeviceIndex);
+  m_deviceIndex = std::clamp(index, 0, kMaxDeviceIndex);
 }
 
 const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::wstring_view path) {
-  const auto index = static_cast<Json::ArrayIndex>(deviceIndex_);
-  const std::string bytes = readjsonFile(path);
+  const auto index = static_cast<Json::ArrayIndex>(m_deviceIndex);
+  std::string bytes = readjsonFile(path);
   Json::Value root = ParseJsonText(bytes);
   // Move the entry out of the parsed tree: copying a full keyboard entry costs as much
   // as parsing it.
   Json::Value entry;
   if (Element(Member(root, "Device"), index).isObject()) entry.swap(root["Device"][index]);
   if (!entry.isObject()) {
-    entry = Element(Member(LoadJsonValue(fallbackPath_), "Device"), index);
+    entry = Element(Member(LoadJsonValue(m_fallbackPath), "Device"), index);
     if (!entry.isObject()) entry = Json::Value();
     if (!entry.isNull() && !path.empty()) {
-      // The user's file is about to be replaced; when it held something that did not
-      // parse, keep it beside the new one rather than lose it.
-      if (!bytes.empty() && root.isNull()) {
-        lumvey::files::ReplaceFileAtomically(WideToUtf8(path) + ".unreadable", bytes);
+      // The file is rewritten: read it again under the folder's lock, as another writer may
+      // have saved it in the meantime (then its entry is the one to load).
+      const auto lock = LockFolderOf(path);
+      bytes = readjsonFile(path);
+      root = ParseJsonText(bytes);
+      if (Element(Member(root, "Device"), index).isObject()) {
+        entry.swap(root["Device"][index]);
+      } else {
+        // When the file held something that did not parse (or was no object), keep it
+        // beside the new one rather than lose it, and leave it alone when even that fails.
+        const bool keep = !bytes.empty() && !root.isObject();
+        if (!keep || !KeepUnreadableCopy(path, bytes).empty()) {
+          WritableElement(WritableMember(root, "Device"), index) = entry;
+          // The entry is loaded either way; a file that cannot be rewritten gets it at the
+          // next save, which reports its own failure.
+          if (!SaveJsonValue(path, root)) lumvey::trace::Write(L"profile not rewritten: " + std::wstring(path));
+        }
       }
-      WritableElement(WritableMember(root, "Device"), index) = entry;
-      SaveJsonValue(path, root);
     }
   }
   target = std::move(entry);
@@ -95,94 +140,54 @@ const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::ws
 }
 
 const Json::Value& CBasicProfiledata::LoadProfile(std::wstring_view path) {
-  return LoadEntryInto(entryA_, path);
+  return LoadEntryInto(m_entryA, path);
 }
 
 const Json::Value& CBasicProfiledata::LoadSecondProfile(std::wstring_view path) {
-  return LoadEntryInto(entryB_, path);
+  return LoadEntryInto(m_entryB, path);
 }
 
 LightInfoRecord CBasicProfiledata::GetLightInfo() {
   LightInfoRecord r;
-  const Json::Value& info = Member(entryA_, "LightInfo");
-  if (info.isObject()) {
-    r.SelectItem = LowByte(IntMember(info, "SelectItem"));
-    r.Light = LowByte(IntMember(info, "Light"));
-    r.Speed = LowByte(IntMember(info, "Speed"));
-    r.Fx = LowByte(IntMember(info, "Fx"));
-    r.MultiColor = ToBool(Member(info, "MultiColor")) ? 1 : 0;
-    r.Red = LowByte(IntMember(info, "Red"));
-    r.Green = LowByte(IntMember(info, "Green"));
-    r.Blue = LowByte(IntMember(info, "Blue"));
-    r.ZZCCLedMode = LowByte(IntMember(info, "ZZCCLedMode"));
-    r.CustomGroup = LowByte(IntMember(info, "CustomGroup"));
-    r.OldLedmode = LowByte(IntMember(info, "OldLedmode"));
-  }
-  lightInfo_ = r;
+  const Json::Value& info = Member(m_entryA, "LightInfo");
+  if (info.isObject()) ReadByteFields<L>(info, kLightInfoFields, r);
+  m_lightInfo = r;
   return r;
 }
 
 void CBasicProfiledata::SetLightInfo(const LightInfoRecord& r) {
-  const int values[] = {r.SelectItem, r.Light, r.Speed,       r.Fx,          r.MultiColor, r.Red,
-                        r.Green,      r.Blue,  r.ZZCCLedMode, r.CustomGroup, r.OldLedmode};
+  // A new object: members the record does not carry are dropped.
   Json::Value info(Json::objectValue);
-  for (size_t i = 0; i < std::size(kLightInfoKeys); ++i) info[kLightInfoKeys[i]] = values[i];
-  WritableMember(entryA_, "LightInfo") = std::move(info);
-  lightInfo_ = r;
+  WriteByteFields<L>(r, kLightInfoFields, info);
+  WritableMember(m_entryA, "LightInfo") = std::move(info);
+  m_lightInfo = r;
 }
 
 AudioLightRecord CBasicProfiledata::GetAudioLightInfo() {
   AudioLightRecord r;
-  const Json::Value& info = Member(entryA_, "AudioLightInfo");
-  if (info.isObject()) {
-    r.AudioMode = LowByte(IntMember(info, "AudioMode"));
-    r.BkColorR = LowByte(IntMember(info, "BkColorR"));
-    r.BkColorG = LowByte(IntMember(info, "BkColorG"));
-    r.BkColorB = LowByte(IntMember(info, "BkColorB"));
-    r.FgColorR = LowByte(IntMember(info, "FgColorR"));
-    r.FgColorG = LowByte(IntMember(info, "FgColorG"));
-    r.FgColorB = LowByte(IntMember(info, "FgColorB"));
-    r.SevenColorFlags = ToBool(Member(info, "7ColorFlags")) ? 1 : 0;
-    r.ColorTypeFlags = ToBool(Member(info, "ColorTypeFlags")) ? 1 : 0;
-  }
-  audioLightInfo_ = r;
+  const Json::Value& info = Member(m_entryA, "AudioLightInfo");
+  if (info.isObject()) ReadByteFields<A>(info, kAudioLightFields, r);
+  m_audioLightInfo = r;
   return r;
 }
 
 void CBasicProfiledata::SetAudioLightInfo(const AudioLightRecord& r) {
   Json::Value info(Json::objectValue);
-  info["AudioMode"] = r.AudioMode;
-  info["BkColorR"] = r.BkColorR;
-  info["BkColorG"] = r.BkColorG;
-  info["BkColorB"] = r.BkColorB;
-  info["FgColorR"] = r.FgColorR;
-  info["FgColorG"] = r.FgColorG;
-  info["FgColorB"] = r.FgColorB;
-  info["7ColorFlags"] = r.SevenColorFlags;
-  info["ColorTypeFlags"] = r.ColorTypeFlags;
-  WritableMember(entryA_, "AudioLightInfo") = std::move(info);
-  audioLightInfo_ = r;
+  WriteByteFields<A>(r, kAudioLightFields, info);
+  WritableMember(m_entryA, "AudioLightInfo") = std::move(info);
+  m_audioLightInfo = r;
 }
 
 std::vector<LightListRecord> CBasicProfiledata::GetLightList() {
-  const Json::Value& list = Member(entryA_, "LightList");
+  const Json::Value& list = Member(m_entryA, "LightList");
   const Json::ArrayIndex n = std::min(ArraySize(list), kMaxLightListSize);
   std::vector<LightListRecord> out(n);
   for (Json::ArrayIndex i = 0; i < n; ++i) {
-    const Json::Value& e = list[i];
-    if (!e.isObject()) continue;  // a null element: an entry without settings
-    LightListRecord& r = out[i];
-    r.LEDREGMode = LowByte(IntMember(e, "LEDREGMode"));
-    r.LEDBrightness = LowByte(IntMember(e, "LEDBrightness"));
-    r.LEDSpeed = LowByte(IntMember(e, "LEDSpeed"));
-    r.LEDDirection = ToBool(Member(e, "LEDDirection")) ? 1 : 0;
-    r.LEDMultiColor = ToBool(Member(e, "LEDMultiColor")) ? 1 : 0;
-    r.red = LowByte(IntMember(e, "red"));
-    r.green = LowByte(IntMember(e, "green"));
-    r.blue = LowByte(IntMember(e, "blue"));
-    r.Valid = 1;
+    if (!list[i].isObject()) continue;  // a null element: an entry without settings
+    ReadByteFields<E>(list[i], kLightListFields, out[i]);
+    out[i].Valid = 1;
   }
-  lightList_ = out;
+  m_lightList = out;
   return out;
 }
 
@@ -219,28 +224,28 @@ void CBasicProfiledata::WriteKeyList(Json::Value& entry,
 }
 
 std::vector<KeyAssignmentRecord> CBasicProfiledata::GetKeyList() {
-  keyListA_ = ReadKeyList(entryA_);
-  return keyListA_;
+  m_keyListA = ReadKeyList(m_entryA);
+  return m_keyListA;
 }
 
 void CBasicProfiledata::SetKeyList(const std::vector<KeyAssignmentRecord>& list) {
-  WriteKeyList(entryA_, list);
-  keyListA_ = list;
+  WriteKeyList(m_entryA, list);
+  m_keyListA = list;
 }
 
 std::vector<KeyAssignmentRecord> CBasicProfiledata::GetSecondKeyList() {
-  keyListB_ = ReadKeyList(entryB_);
-  return keyListB_;
+  m_keyListB = ReadKeyList(m_entryB);
+  return m_keyListB;
 }
 
 void CBasicProfiledata::SetSecondKeyList(const std::vector<KeyAssignmentRecord>& list) {
-  WriteKeyList(entryB_, list);
-  keyListB_ = list;
+  WriteKeyList(m_entryB, list);
+  m_keyListB = list;
 }
 
 const Json::Value& CBasicProfiledata::LoadLightConfig(std::wstring_view path) {
-  lightConfig_ = LoadJsonValue(path);
-  return lightConfig_;
+  m_lightConfig = LoadJsonValue(path);
+  return m_lightConfig;
 }
 
 bool IsSafeFileStem(std::wstring_view stem) {
@@ -256,32 +261,26 @@ std::vector<CustomLightStep> ReadLightSteps(std::wstring_view path) {
   std::vector<CustomLightStep> steps(n);
   for (Json::ArrayIndex i = 0; i < n; ++i) {
     const Json::Value& e = list[i];
-    CustomLightStep& s = steps[i];
-    s.LEDREGMode = LowByte(IntMember(e, "LEDREGMode"));
-    s.LEDBrightness = LowByte(IntMember(e, "LEDBrightness"));
-    s.LEDSpeed = LowByte(IntMember(e, "LEDSpeed"));
-    s.LEDDirection = LowByte(IntMember(e, "LEDDirection"));
-    s.LEDMultiColor = LowByte(IntMember(e, "LEDMultiColor"));
-    s.red = LowByte(IntMember(e, "red"));
-    s.green = LowByte(IntMember(e, "green"));
-    s.blue = LowByte(IntMember(e, "blue"));
-    s.Time = Low32(IntMember(e, "Time"));
-    s.Cyle = Low32(IntMember(e, "Cyle"));
+    ReadByteFields<S>(e, kLightStepFields, steps[i]);
+    steps[i].Time = Low32(IntMember(e, "Time"));
+    steps[i].Cyle = Low32(IntMember(e, "Cyle"));
   }
   return steps;
 }
 
 std::vector<CustomLightStep> CBasicProfiledata::GetCustomLightSteps() {
-  customSteps_.clear();
-  if (!lightConfig_.isNull()) {
+  m_customSteps.clear();
+  if (!m_lightConfig.isNull()) {
     // The step file of the selected effect is listed under the profile's device index
     // at the position of the current light mode.
     const Json::Value& effect =
-        Element(Element(Member(lightConfig_, "LightInfo"), static_cast<Json::ArrayIndex>(deviceIndex_)),
-                lightInfo_.SelectItem);
+        Element(Element(Member(m_lightConfig, "LightInfo"), static_cast<Json::ArrayIndex>(m_deviceIndex)),
+                m_lightInfo.SelectItem);
     const std::wstring guid = ToWide(Member(effect, "Guid"));
     // Step files lie beside the light configuration, never outside that folder.
-    if (IsSafeFileStem(guid)) customSteps_ = ReadLightSteps(FolderOf(lightConfigPath_) + guid + L".light");
+    if (IsSafeFileStem(guid)) m_customSteps = ReadLightSteps(FolderOf(m_lightConfigPath) + guid + L".light");
   }
-  return customSteps_;
+  return m_customSteps;
 }
+
+}  // namespace lumvey::profiles

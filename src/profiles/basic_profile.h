@@ -15,6 +15,8 @@
 
 #include "profiles/profile_records.h"
 
+namespace lumvey::profiles {
+
 // More key positions than any device has (the keyboard has 170); longer lists in a file
 // are cut here.
 inline constexpr Json::ArrayIndex kMaxKeyListSize = 512;
@@ -28,24 +30,24 @@ class CBasicProfiledata {
   virtual ~CBasicProfiledata() = default;
 
   // Saves device entry A into the profile file path.
-  virtual bool Save();
+  [[nodiscard]] virtual bool Save();
   // Reads the file at path, sets its "Device"[device index] to entry, writes it back.
   // Other root keys and other entries survive.
-  virtual bool SaveEntry(const Json::Value& entry, std::wstring_view path);
+  [[nodiscard]] virtual bool SaveEntry(const Json::Value& entry, std::wstring_view path);
   // Saves device entry B into the file at path.
-  virtual bool SaveSecondTo(std::wstring_view path);
+  [[nodiscard]] virtual bool SaveSecondTo(std::wstring_view path);
   // Writes value as the whole file at path.
-  virtual bool WriteJson(const Json::Value& value, std::wstring_view path);
+  [[nodiscard]] virtual bool WriteJson(const Json::Value& value, std::wstring_view path);
 
   // The two path setters ignore an empty text and keep the old value.
   void SetProfilePath(std::wstring_view path);
-  const std::wstring& GetProfilePath() const { return profilePath_; }
+  const std::wstring& GetProfilePath() const { return m_profilePath; }
   void SetFallbackProfilePath(std::wstring_view path);
-  const std::wstring& GetFallbackProfilePath() const { return fallbackPath_; }
+  const std::wstring& GetFallbackProfilePath() const { return m_fallbackPath; }
   void SetLightConfigPath(std::wstring_view path);
-  const std::wstring& GetLightConfigPath() const { return lightConfigPath_; }
+  const std::wstring& GetLightConfigPath() const { return m_lightConfigPath; }
   void SetDeviceIndex(int index);
-  int GetDeviceIndex() const { return deviceIndex_; }
+  int GetDeviceIndex() const { return m_deviceIndex; }
 
   // Loads "Device"[device index] of the file at path into entry A (B). When the file has
   // no such entry, the entry of the fallback profile is taken and the file is rewritten
@@ -54,8 +56,8 @@ class CBasicProfiledata {
   const Json::Value& LoadProfile(std::wstring_view path);
   const Json::Value& LoadSecondProfile(std::wstring_view path);
 
-  const Json::Value& Entry() const { return entryA_; }
-  const Json::Value& SecondEntry() const { return entryB_; }
+  const Json::Value& Entry() const { return m_entryA; }
+  const Json::Value& SecondEntry() const { return m_entryB; }
 
   LightInfoRecord GetLightInfo();
   void SetLightInfo(const LightInfoRecord& record);
@@ -73,29 +75,29 @@ class CBasicProfiledata {
   const Json::Value& LoadLightConfig(std::wstring_view path);
   std::vector<CustomLightStep> GetCustomLightSteps();
 
-  const LightInfoRecord& CurrentLightInfo() const { return lightInfo_; }
-  const AudioLightRecord& CurrentAudioLightInfo() const { return audioLightInfo_; }
+  const LightInfoRecord& CurrentLightInfo() const { return m_lightInfo; }
+  const AudioLightRecord& CurrentAudioLightInfo() const { return m_audioLightInfo; }
 
  protected:
   static std::vector<KeyAssignmentRecord> ReadKeyList(const Json::Value& entry);
   static void WriteKeyList(Json::Value& entry, const std::vector<KeyAssignmentRecord>& list);
   const Json::Value& LoadEntryInto(Json::Value& target, std::wstring_view path);
   // Saves one of this object's own entries (A or B) into the file at path.
-  bool SaveOwnEntry(Json::Value& own, std::wstring_view path);
+  [[nodiscard]] bool SaveOwnEntry(Json::Value& own, std::wstring_view path);
 
-  std::wstring profilePath_;
-  std::wstring fallbackPath_;
-  LightInfoRecord lightInfo_;
-  AudioLightRecord audioLightInfo_;
-  std::vector<LightListRecord> lightList_;
-  Json::Value entryA_;
-  Json::Value entryB_;
-  std::wstring lightConfigPath_;
-  std::vector<CustomLightStep> customSteps_;
-  Json::Value lightConfig_;
-  std::vector<KeyAssignmentRecord> keyListA_;
-  std::vector<KeyAssignmentRecord> keyListB_;
-  int deviceIndex_ = 0;
+  std::wstring m_profilePath;
+  std::wstring m_fallbackPath;
+  LightInfoRecord m_lightInfo;
+  AudioLightRecord m_audioLightInfo;
+  std::vector<LightListRecord> m_lightList;
+  Json::Value m_entryA;
+  Json::Value m_entryB;
+  std::wstring m_lightConfigPath;
+  std::vector<CustomLightStep> m_customSteps;
+  Json::Value m_lightConfig;
+  std::vector<KeyAssignmentRecord> m_keyListA;
+  std::vector<KeyAssignmentRecord> m_keyListB;
+  int m_deviceIndex = 0;
 };
 
 // A ".light" step file name must be a plain file name: no folder part, no way out of
@@ -104,3 +106,5 @@ bool IsSafeFileStem(std::wstring_view stem);
 
 // Reads the steps of a ".light" file; empty when it is missing or not an object.
 std::vector<CustomLightStep> ReadLightSteps(std::wstring_view path);
+
+}  // namespace lumvey::profiles

@@ -1,7 +1,10 @@
 #include "profiles/color_palette.h"
 
+#include "platform/trace/trace.h"
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
+
+namespace lumvey::profiles {
 
 using namespace json_access;
 
@@ -50,7 +53,10 @@ PaletteView LoadPalette(std::wstring_view userPath, std::wstring_view defaultPat
   Json::Value root = LoadJsonValue(userPath);
   if (root.isNull()) {
     root = LoadJsonValue(defaultPath);
-    if (!root.isNull()) SaveJsonValue(userPath, root);
+    // The factory palette is shown either way; the user's copy is made at the next save.
+    if (!root.isNull() && !SaveJsonValue(userPath, root)) {
+      lumvey::trace::Write(L"palette not copied to " + std::wstring(userPath));
+    }
   }
   PaletteView view;
   const Json::Value& info = Member(root, "coloroptioninfo");
@@ -98,3 +104,5 @@ bool SavePaletteSlots(std::wstring_view userPath, const std::array<PaletteSlot, 
   info[kSlotSelect] = selected;
   return SaveJsonValue(userPath, root);
 }
+
+}  // namespace lumvey::profiles

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace lumvey::profiles {
+
 inline constexpr int kPaletteSize = 20;
 inline constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
@@ -35,11 +37,13 @@ PaletteView LoadPalette(std::wstring_view userPath, std::wstring_view defaultPat
 
 // Re-reads the user's file and replaces the presets (or the user slots) with their
 // selected index, keeping the rest of the file.
-bool SavePalettePresets(std::wstring_view userPath, const std::array<uint32_t, kPaletteSize>& colors,
+[[nodiscard]] bool SavePalettePresets(std::wstring_view userPath, const std::array<uint32_t, kPaletteSize>& colors,
                         int selected);
-bool SavePaletteSlots(std::wstring_view userPath, const std::array<PaletteSlot, kPaletteSize>& slots,
+[[nodiscard]] bool SavePaletteSlots(std::wstring_view userPath, const std::array<PaletteSlot, kPaletteSize>& slots,
                       int selected);
 
 // "FFFF0000" -> 0xFFFF0000. Reads leading hexadecimal digits, as a C conversion would;
 // nothing readable gives 0.
 uint32_t ParseHexColor(std::wstring_view text);
+
+}  // namespace lumvey::profiles

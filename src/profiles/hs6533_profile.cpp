@@ -5,6 +5,8 @@
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 
 namespace {
@@ -37,18 +39,18 @@ void WriteBands(Json::Value& entry, const char* key, int preset, const std::vect
 }  // namespace
 
 void CHs6533Profiledata::SetSystemSetStages(const HeadsetSystemValues& values) {
-  Json::Value& s = AsObject(WritableMember(entryA_, "SystemSetStages"));
+  Json::Value& s = AsObject(WritableMember(m_entryA, "SystemSetStages"));
   for (size_t i = 0; i < values.size(); ++i) s[kSystemKeys[i]] = values[i];
-  systemValues_ = values;
+  m_systemValues = values;
 }
 
 HeadsetSystemValues CHs6533Profiledata::GetSystemSetStages() {
   HeadsetSystemValues v{};
-  const Json::Value& s = Member(entryA_, "SystemSetStages");
+  const Json::Value& s = Member(m_entryA, "SystemSetStages");
   if (s.isObject()) {
     for (size_t i = 0; i < v.size(); ++i) v[i] = Low32(IntMember(s, kSystemKeys[i]));
   }
-  systemValues_ = v;
+  m_systemValues = v;
   return v;
 }
 
@@ -61,14 +63,14 @@ int CHs6533Profiledata::PresetForEqType(int eqType) {
 void CHs6533Profiledata::SetEqValues(int eqType, const std::vector<int>& values) {
   const int preset = PresetForEqType(eqType);
   if (preset < 0) return;
-  WriteBands(entryA_, "EQHzValueInfo", preset, values);
+  WriteBands(m_entryA, "EQHzValueInfo", preset, values);
 }
 
 std::vector<int> CHs6533Profiledata::GetEqValues(int eqType) {
   const int preset = PresetForEqType(eqType);
   if (preset < 0) return {};
-  bands_ = ReadBands(entryA_, "EQHzValueInfo", preset);
-  return bands_;
+  m_bands = ReadBands(m_entryA, "EQHzValueInfo", preset);
+  return m_bands;
 }
 
 void CHs6533Profiledata::SetCustomEqNames(const std::vector<std::wstring>& names) {
@@ -78,25 +80,27 @@ void CHs6533Profiledata::SetCustomEqNames(const std::vector<std::wstring>& names
     item["Name"] = WideToUtf8(name);
     list.append(item);
   }
-  WritableMember(entryA_, "CustomEQNameInfo") = std::move(list);
-  names_ = names;
+  WritableMember(m_entryA, "CustomEQNameInfo") = std::move(list);
+  m_names = names;
 }
 
 std::vector<std::wstring> CHs6533Profiledata::GetCustomEqNames() {
-  const Json::Value& list = Member(entryA_, "CustomEQNameInfo");
+  const Json::Value& list = Member(m_entryA, "CustomEQNameInfo");
   const Json::ArrayIndex n = std::min<Json::ArrayIndex>(ArraySize(list), kMaxCustomEqPresets);
-  names_.assign(n, std::wstring());
-  for (Json::ArrayIndex i = 0; i < n; ++i) names_[i] = ToWide(Member(list[i], "Name"));
-  return names_;
+  m_names.assign(n, std::wstring());
+  for (Json::ArrayIndex i = 0; i < n; ++i) m_names[i] = ToWide(Member(list[i], "Name"));
+  return m_names;
 }
 
 void CHs6533Profiledata::SetCustomEqValues(int preset, const std::vector<int>& values) {
   if (preset < 0 || preset >= kMaxCustomEqPresets) return;
-  WriteBands(entryA_, "CustomEQHzValueInfo", preset, values);
+  WriteBands(m_entryA, "CustomEQHzValueInfo", preset, values);
 }
 
 std::vector<int> CHs6533Profiledata::GetCustomEqValues(int preset) {
   if (preset < 0 || preset >= kMaxCustomEqPresets) return {};
-  bands_ = ReadBands(entryA_, "CustomEQHzValueInfo", preset);
-  return bands_;
+  m_bands = ReadBands(m_entryA, "CustomEQHzValueInfo", preset);
+  return m_bands;
 }
+
+}  // namespace lumvey::profiles

@@ -8,6 +8,8 @@
 
 #include "profiles/basic_profile.h"
 
+namespace lumvey::profiles {
+
 // The headset keeps up to 20 user presets; more cannot be addressed.
 inline constexpr int kMaxCustomEqPresets = 64;
 // EqType 13 is the user's own equaliser: it has no fixed bands.
@@ -37,7 +39,9 @@ class CHs6533Profiledata : public CBasicProfiledata {
   static int PresetForEqType(int eqType);
 
  private:
-  HeadsetSystemValues systemValues_{};
-  std::vector<int> bands_;
-  std::vector<std::wstring> names_;
+  HeadsetSystemValues m_systemValues{};
+  std::vector<int> m_bands;
+  std::vector<std::wstring> m_names;
 };
+
+}  // namespace lumvey::profiles

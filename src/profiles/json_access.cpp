@@ -4,6 +4,8 @@
 
 #include "profiles/json_file.h"
 
+namespace lumvey::profiles {
+
 namespace json_access {
 namespace {
 
@@ -82,3 +84,5 @@ Json::Value& WritableMember(Json::Value& value, const char* key) { return AsObje
 Json::Value& WritableElement(Json::Value& value, Json::ArrayIndex i) { return AsArray(value)[i]; }
 
 }  // namespace json_access
+
+}  // namespace lumvey::profiles

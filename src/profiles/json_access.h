@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace lumvey::profiles {
+
 namespace json_access {
 
 // Member key of value, or a null value when value is not an object or lacks the key.
@@ -56,3 +58,5 @@ Json::Value& WritableMember(Json::Value& value, const char* key);
 Json::Value& WritableElement(Json::Value& value, Json::ArrayIndex i);
 
 }  // namespace json_access
+
+}  // namespace lumvey::profiles

@@ -10,6 +10,8 @@
 #include "platform/text/utf8.h"
 #include "platform/trace/trace.h"
 
+namespace lumvey::profiles {
+
 // The reader with comments and the styled writer are the formats the files were made
 // with; jsoncpp marks both as deprecated in favour of builders with other defaults.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -20,7 +22,8 @@ std::string WideToUtf8(std::wstring_view text) { return lumvey::text::ToUtf8(tex
 std::string readjsonFile(std::wstring_view path) {
   std::string bytes;
   int error = 0;
-  lumvey::files::ReadWholeFile(WideToUtf8(path), bytes, error);
+  // Every failure reads as empty text; the trace line carries the reason.
+  static_cast<void>(lumvey::files::ReadWholeFile(WideToUtf8(path), bytes, error));
   lumvey::trace::Write(L"readjsonFile 错误吗：：" + std::to_wstring(error));
   if (bytes.empty()) lumvey::trace::Write(path);
   return bytes;
@@ -56,8 +59,12 @@ std::string RenderJsonText(const Json::Value& value) {
   return out;
 }
 
-bool SaveJsonValue(std::wstring_view path, const Json::Value& value) {
-  return lumvey::files::ReplaceFileAtomically(WideToUtf8(path), RenderJsonText(value));
+bool SaveJsonValue(std::wstring_view path, const Json::Value& value, int* errorCode) {
+  return lumvey::files::ReplaceFileAtomically(WideToUtf8(path), RenderJsonText(value), errorCode);
+}
+
+std::wstring KeepUnreadableCopy(std::wstring_view path, const std::string& bytes) {
+  return Utf8ToWide(lumvey::files::SaveUnderFreeName(WideToUtf8(path) + ".unreadable", bytes));
 }
 
 std::wstring MakeTimeStamp() {
@@ -91,3 +98,5 @@ std::wstring DeviceDataFolder(std::wstring_view model) {
 }
 
 std::wstring DefaultDataFolder() { return lumvey::files::DefaultDataFolder(); }
+
+}  // namespace lumvey::profiles

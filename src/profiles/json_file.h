@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace lumvey::profiles {
+
 // The whole file as bytes; empty when it cannot be opened or read completely. Traces
 // "readjsonFile 错误吗：：<errno>" for every read and the path when nothing was read.
 std::string readjsonFile(std::wstring_view path);
@@ -24,8 +26,14 @@ Json::Value ParseJsonText(std::string_view text);
 std::string RenderJsonText(const Json::Value& value);
 
 // Replaces the file at path by the rendering of value. False when the write failed; the
-// old file is then untouched.
-bool SaveJsonValue(std::wstring_view path, const Json::Value& value);
+// old file is then untouched and *errorCode (when given) says why.
+[[nodiscard]] bool SaveJsonValue(std::wstring_view path, const Json::Value& value, int* errorCode = nullptr);
+
+// Keeps bytes that could not be used (a list or profile that did not parse, or had the
+// wrong shape) beside the file at path as "<name>.unreadable", numbering the name
+// (".unreadable.2", ...) rather than replacing one kept earlier. Returns the path used,
+// empty when nothing could be written.
+std::wstring KeepUnreadableCopy(std::wstring_view path, const std::string& bytes);
 
 // Local time as "%d_%02d_%02d_%02d_%02d_%02d_%03d". Used as the identifier of profiles
 // and macros, so every call in this process returns a different text: when the clock
@@ -42,3 +50,5 @@ std::wstring ToHex8(uint32_t value);
 // ending in '/'.
 std::wstring DeviceDataFolder(std::wstring_view model);
 std::wstring DefaultDataFolder();
+
+}  // namespace lumvey::profiles

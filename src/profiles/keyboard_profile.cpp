@@ -3,23 +3,23 @@
 #include <algorithm>
 
 #include "profiles/json_access.h"
+#include "profiles/json_fields.h"
+
+namespace lumvey::profiles {
 
 using namespace json_access;
 
 namespace {
 
-void WriteColor(Json::Value& slot, const CustomKeyColor& c) {
-  AsObject(slot);
-  slot["Red"] = c.Red;
-  slot["Green"] = c.Green;
-  slot["Blue"] = c.Blue;
-  slot["Alpha"] = c.Alpha;
-}
+using C = CustomKeyColor;
+constexpr ByteField<C> kColorFields[] = {{"Red", &C::Red}, {"Green", &C::Green}, {"Blue", &C::Blue}, {"Alpha", &C::Alpha}};
+
+void WriteColor(Json::Value& slot, const CustomKeyColor& c) { WriteByteFields<C>(c, kColorFields, slot); }
 
 }  // namespace
 
 void CKeyboardProfiledata::SetSystemStages(uint32_t w0, uint32_t w1, uint32_t w2) {
-  Json::Value& s = WritableMember(entryA_, "SystemStages");
+  Json::Value& s = WritableMember(m_entryA, "SystemStages");
   AsObject(s);
   s["Repeat"] = w0 & 0xFFFF;
   s["RepeatDelay"] = w0 >> 16;
@@ -27,18 +27,18 @@ void CKeyboardProfiledata::SetSystemStages(uint32_t w0, uint32_t w1, uint32_t w2
   s["PollingRate"] = w1 >> 16;
   s["WFlag"] = w2 & 0xFFFF;
   s["WinFlag"] = w2 >> 16;
-  systemWords_ = {w0, w1, w2};
+  m_systemWords = {w0, w1, w2};
 }
 
 SystemWords CKeyboardProfiledata::GetSystemStages() {
   SystemWords w;
-  const Json::Value& s = Member(entryA_, "SystemStages");
+  const Json::Value& s = Member(m_entryA, "SystemStages");
   if (s.isObject()) {
     w.w0 = PackHalves(Low16(IntMember(s, "RepeatDelay")), Low16(IntMember(s, "Repeat")));
     w.w1 = PackHalves(Low16(IntMember(s, "PollingRate")), Low16(IntMember(s, "Key6Flag")));
     w.w2 = PackHalves(Low16(IntMember(s, "WinFlag")), Low16(IntMember(s, "WFlag")));
   }
-  systemWords_ = w;
+  m_systemWords = w;
   return w;
 }
 
@@ -46,7 +46,7 @@ std::vector<CustomKeyColor> CKeyboardProfiledata::GetCustomLightColors(int group
   std::vector<CustomKeyColor> out;
   if (group < 0 || group >= kMaxCustomColorGroups || count <= 0) return out;
   count = std::min(count, kMaxCustomColorsPerGroup);
-  Json::Value& groups = WritableMember(WritableMember(entryA_, "CustomLightMode"), "LightColorInfo");
+  Json::Value& groups = WritableMember(WritableMember(m_entryA, "CustomLightMode"), "LightColorInfo");
   Json::Value& colors = WritableElement(groups, static_cast<Json::ArrayIndex>(group));
   AsArray(colors);
   out.resize(static_cast<size_t>(count));
@@ -57,29 +57,30 @@ std::vector<CustomKeyColor> CKeyboardProfiledata::GetCustomLightColors(int group
       WriteColor(colors[index], CustomKeyColor{});
       continue;
     }
-    out[static_cast<size_t>(i)] = {LowByte(IntMember(stored, "Red")), LowByte(IntMember(stored, "Green")),
-                                   LowByte(IntMember(stored, "Blue")), LowByte(IntMember(stored, "Alpha"))};
+    ReadByteFields<C>(stored, kColorFields, out[static_cast<size_t>(i)]);
   }
-  customColors_ = out;
+  m_customColors = out;
   return out;
 }
 
 void CKeyboardProfiledata::SetCustomLightColors(int group, const std::vector<CustomKeyColor>& colors) {
   if (group < 0 || group >= kMaxCustomColorGroups) return;
-  Json::Value& groups = WritableMember(WritableMember(entryA_, "CustomLightMode"), "LightColorInfo");
+  Json::Value& groups = WritableMember(WritableMember(m_entryA, "CustomLightMode"), "LightColorInfo");
   Json::Value& list = WritableElement(groups, static_cast<Json::ArrayIndex>(group));
   AsArray(list);
   const size_t n = std::min<size_t>(colors.size(), kMaxCustomColorsPerGroup);
   for (size_t i = 0; i < n; ++i) WriteColor(list[static_cast<Json::ArrayIndex>(i)], colors[i]);
-  customColors_.assign(colors.begin(), colors.begin() + static_cast<std::ptrdiff_t>(n));
+  m_customColors.assign(colors.begin(), colors.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void CKeyboardProfiledata::SetCustomLightGroup(int group) {
-  WritableMember(WritableMember(entryA_, "CustomLightMode"), "CustomLightModeGroupIndex") = group;
-  customGroup_ = group;
+  WritableMember(WritableMember(m_entryA, "CustomLightMode"), "CustomLightModeGroupIndex") = group;
+  m_customGroup = group;
 }
 
 int CKeyboardProfiledata::GetCustomLightGroup() {
-  customGroup_ = Low32(IntMember(Member(entryA_, "CustomLightMode"), "CustomLightModeGroupIndex"));
-  return customGroup_;
+  m_customGroup = Low32(IntMember(Member(m_entryA, "CustomLightMode"), "CustomLightModeGroupIndex"));
+  return m_customGroup;
 }
+
+}  // namespace lumvey::profiles

@@ -5,6 +5,8 @@
 
 #include "profiles/basic_profile.h"
 
+namespace lumvey::profiles {
+
 // Bounds on what callers may address in the colour groups: more groups and keys than
 // the keyboard has, small enough that a wrong number cannot grow the tree without end.
 inline constexpr int kMaxCustomColorGroups = 256;
@@ -26,7 +28,9 @@ class CKeyboardProfiledata : public CBasicProfiledata {
   int GetCustomLightGroup();
 
  private:
-  SystemWords systemWords_;
-  std::vector<CustomKeyColor> customColors_;
-  int customGroup_ = 0;
+  SystemWords m_systemWords;
+  std::vector<CustomKeyColor> m_customColors;
+  int m_customGroup = 0;
 };
+
+}  // namespace lumvey::profiles

@@ -5,6 +5,8 @@
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 
 namespace {
@@ -52,3 +54,5 @@ int ModeNumberForCode(const std::vector<int>& codes, int code) {
   }
   return code;
 }
+
+}  // namespace lumvey::profiles

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace lumvey::profiles {
+
 inline constexpr int kKeyboardLightTable = 0;
 inline constexpr int kMouseLightTable = 1;
 inline constexpr int kMousePadLightTable = 2;
@@ -29,3 +31,5 @@ std::vector<std::wstring> LoadCustomLightNames(std::wstring_view path, int light
 // The position of code in the mode code list, or the code itself when it is not there
 // (a settings block read back from a device).
 int ModeNumberForCode(const std::vector<int>& codes, int code);
+
+}  // namespace lumvey::profiles

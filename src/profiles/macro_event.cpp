@@ -8,6 +8,8 @@
 
 #include "profiles/json_access.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 
 uint16_t ParseMacroDelay(const Json::Value& delay) {
@@ -69,3 +71,5 @@ std::vector<MacroEvent> ParseMacroEvents(const Json::Value& root, bool skipUnrea
   }
   return out;
 }
+
+}  // namespace lumvey::profiles

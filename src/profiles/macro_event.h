@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace lumvey::profiles {
+
 namespace macro_event_type {
 inline constexpr int kMouseButton = 1;
 inline constexpr int kHorizontalMove = 4;  // "down" = to the left
@@ -45,3 +47,5 @@ std::array<uint8_t, 4> EncodeMacroEventForDevice(const MacroEvent& event);
 // read are skipped when skipUnreadable, else read as all-zero events (keeping the
 // positions of the others).
 std::vector<MacroEvent> ParseMacroEvents(const Json::Value& root, bool skipUnreadable);
+
+}  // namespace lumvey::profiles

@@ -9,6 +9,8 @@
 #include "profiles/json_file.h"
 #include "profiles/name_rules.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 
 namespace {
@@ -72,8 +74,8 @@ Json::Value BuildMacroFileTree(const std::wstring& name, const std::wstring& gui
 }
 
 void CMacroLibrary::SetDataFolder(std::wstring_view folder) {
-  folder_ = folder;
-  if (!folder_.empty() && folder_.back() != L'/') folder_ += L'/';
+  m_folder = folder;
+  if (!m_folder.empty() && m_folder.back() != L'/') m_folder += L'/';
 }
 
 Json::Value CMacroLibrary::ReadLibrary() const {
@@ -84,85 +86,93 @@ Json::Value CMacroLibrary::ReadLibrary() const {
 }
 
 void CMacroLibrary::LoadMacroList() {
-  items_ = ReadMacroItems(LibraryPath());
-  selection_ = -1;
+  m_items = ReadMacroItems(LibraryPath());
+  m_selection = -1;
 }
 
 void CMacroLibrary::Select(int index) {
-  selection_ = (index >= 0 && index < static_cast<int>(items_.size())) ? index : -1;
+  m_selection = (index >= 0 && index < static_cast<int>(m_items.size())) ? index : -1;
 }
 
 std::wstring CMacroLibrary::MacroFilePath(int index) const {
-  if (index < 0 || index >= static_cast<int>(items_.size())) return {};
-  const std::wstring& guid = items_[static_cast<size_t>(index)].guid;
-  return IsSafeFileStem(guid) ? folder_ + guid + L".mac" : std::wstring();
+  if (index < 0 || index >= static_cast<int>(m_items.size())) return {};
+  const std::wstring& guid = m_items[static_cast<size_t>(index)].guid;
+  return IsSafeFileStem(guid) ? m_folder + guid + L".mac" : std::wstring();
 }
 
 std::wstring CMacroLibrary::NewMacro() {
-  if (static_cast<int>(items_.size()) >= kMaxMacros) return {};
-  const std::wstring name = FirstFreeNumberedName(NamesOf(items_), L"macro_", 1);
-  const auto count = static_cast<Json::ArrayIndex>(items_.size());
+  if (static_cast<int>(m_items.size()) >= kMaxMacros) return {};
+  const std::wstring name = FirstFreeNumberedName(NamesOf(m_items), L"macro_", 1);
+  const auto count = static_cast<Json::ArrayIndex>(m_items.size());
   const std::wstring guid = MakeTimeStamp();
-  items_.push_back({name, guid});
   Json::Value library = ReadLibrary();
   library["MacroInfo"][count] = MakeEntry(name, guid);
-  SaveJsonValue(LibraryPath(), library);
-  selection_ = static_cast<int>(count);
+  // The list shows only what the library file holds.
+  if (!SaveJsonValue(LibraryPath(), library)) return {};
+  m_items.push_back({name, guid});
+  m_selection = static_cast<int>(count);
   return name;
 }
 
 bool CMacroLibrary::DeleteMacro() {
-  if (selection_ < 0 || selection_ >= static_cast<int>(items_.size())) return false;
-  const std::wstring path = MacroFilePath(selection_);
-  if (!path.empty()) lumvey::files::RemoveFile(WideToUtf8(path));  // a missing file is fine
+  if (m_selection < 0 || m_selection >= static_cast<int>(m_items.size())) return false;
+  const std::wstring path = MacroFilePath(m_selection);
   Json::Value library = ReadLibrary();
-  if (static_cast<Json::ArrayIndex>(selection_) < library["MacroInfo"].size()) {
+  if (static_cast<Json::ArrayIndex>(m_selection) < library["MacroInfo"].size()) {
     Json::Value gone;
-    library["MacroInfo"].removeIndex(static_cast<Json::ArrayIndex>(selection_), &gone);
+    library["MacroInfo"].removeIndex(static_cast<Json::ArrayIndex>(m_selection), &gone);
   }
-  SaveJsonValue(LibraryPath(), library);
-  items_.erase(items_.begin() + selection_);
-  selection_ = -1;
+  // The entry goes first: a library that cannot be written keeps both entry and file.
+  if (!SaveJsonValue(LibraryPath(), library)) return false;
+  if (!path.empty()) lumvey::files::RemoveFile(WideToUtf8(path));  // a missing file is fine
+  m_items.erase(m_items.begin() + m_selection);
+  m_selection = -1;
   return true;
 }
 
 std::wstring CMacroLibrary::RenameMacro(const std::wstring& name) {
-  if (selection_ < 0 || IsBlank(name)) return {};
+  if (m_selection < 0 || IsBlank(name)) return {};
   // The selected macro counts too: renaming to its own name in another case is refused.
-  if (ContainsIgnoreCase(NamesOf(items_), name)) return {};
-  items_[static_cast<size_t>(selection_)].name = name;
+  if (ContainsIgnoreCase(NamesOf(m_items), name)) return {};
   Json::Value library = ReadLibrary();
-  WritableMember(WritableElement(library["MacroInfo"], static_cast<Json::ArrayIndex>(selection_)), "MacroName") =
+  WritableMember(WritableElement(library["MacroInfo"], static_cast<Json::ArrayIndex>(m_selection)), "MacroName") =
       WideToUtf8(name);
-  SaveJsonValue(LibraryPath(), library);
+  if (!SaveJsonValue(LibraryPath(), library)) return {};
+  m_items[static_cast<size_t>(m_selection)].name = name;
   return name;
 }
 
 std::wstring CMacroLibrary::ImportMacro(std::wstring_view path) {
-  if (path.empty() || static_cast<int>(items_.size()) >= kMaxMacros) return {};
-  const std::vector<std::wstring> names = NamesOf(items_);
+  if (path.empty() || static_cast<int>(m_items.size()) >= kMaxMacros) return {};
+  const std::vector<std::wstring> names = NamesOf(m_items);
   std::wstring name = FileStem(path);
   if (ContainsIgnoreCase(names, name)) name = FirstFreeNumberedName(names, L"", 2);
   const std::wstring guid = MakeTimeStamp();
-  items_.push_back({name, guid});
+  const std::string file = WideToUtf8(m_folder + guid + L".mac");
+  // The file first, so no entry ever names a missing file; it goes again when the library
+  // cannot take the entry.
+  if (!lumvey::files::CopyFileAtomically(WideToUtf8(path), file)) return {};
   Json::Value library = ReadLibrary();
   library["MacroInfo"].append(MakeEntry(name, guid));
-  SaveJsonValue(LibraryPath(), library);
-  selection_ = static_cast<int>(items_.size() - 1);
-  lumvey::files::CopyFileAtomically(WideToUtf8(path), WideToUtf8(folder_ + guid + L".mac"));
+  if (!SaveJsonValue(LibraryPath(), library)) {
+    lumvey::files::RemoveFile(file);
+    return {};
+  }
+  m_items.push_back({name, guid});
+  m_selection = static_cast<int>(m_items.size() - 1);
   return name;
 }
 
 bool CMacroLibrary::ExportMacro(std::wstring_view path) const {
-  const std::wstring source = MacroFilePath(selection_);
+  const std::wstring source = MacroFilePath(m_selection);
   if (path.empty() || source.empty()) return false;
   return lumvey::files::CopyFileAtomically(WideToUtf8(source), WideToUtf8(path));
 }
 
 bool CMacroLibrary::SaveMacroFile(const std::vector<MacroRow>& rows) const {
-  const std::wstring path = MacroFilePath(selection_);
+  const std::wstring path = MacroFilePath(m_selection);
   if (path.empty()) return false;
-  const MacroItem& item = items_[static_cast<size_t>(selection_)];
+  const MacroItem& item = m_items[static_cast<size_t>(m_selection)];
   return SaveJsonValue(path, BuildMacroFileTree(item.name, item.guid, rows));
 }
 
@@ -202,3 +212,5 @@ int RemoveMacroFromOtherProfiles(CBasicProfiledata& profile, const std::vector<s
   }
   return changedProfiles;
 }
+
+}  // namespace lumvey::profiles

@@ -13,6 +13,8 @@
 #include "profiles/macro_event.h"
 #include "profiles/profile_records.h"
 
+namespace lumvey::profiles {
+
 inline constexpr int kMaxMacros = 50;
 
 struct MacroItem {
@@ -31,12 +33,12 @@ class CMacroLibrary {
  public:
   // The device's data folder, ending in '/'.
   void SetDataFolder(std::wstring_view folder);
-  std::wstring LibraryPath() const { return folder_ + L"macro.config"; }
+  std::wstring LibraryPath() const { return m_folder + L"macro.config"; }
 
   // Fills the items from the library; a missing or malformed library reads as empty.
   void LoadMacroList();
-  const std::vector<MacroItem>& Items() const { return items_; }
-  int Selection() const { return selection_; }
+  const std::vector<MacroItem>& Items() const { return m_items; }
+  int Selection() const { return m_selection; }
   void Select(int index);
 
   // Each returns the new name, or empty text when nothing was done.
@@ -44,19 +46,19 @@ class CMacroLibrary {
   std::wstring RenameMacro(const std::wstring& name);
   std::wstring ImportMacro(std::wstring_view path);
   // Removes the selected macro's file and library entry.
-  bool DeleteMacro();
-  bool ExportMacro(std::wstring_view path) const;
+  [[nodiscard]] bool DeleteMacro();
+  [[nodiscard]] bool ExportMacro(std::wstring_view path) const;
 
   // data folder + Guid + ".mac" of item index; empty when there is none.
   std::wstring MacroFilePath(int index) const;
   // Writes the selected macro's file from the action rows.
-  bool SaveMacroFile(const std::vector<MacroRow>& rows) const;
+  [[nodiscard]] bool SaveMacroFile(const std::vector<MacroRow>& rows) const;
 
  private:
   Json::Value ReadLibrary() const;
-  std::wstring folder_;
-  std::vector<MacroItem> items_;
-  int selection_ = -1;
+  std::wstring m_folder;
+  std::vector<MacroItem> m_items;
+  int m_selection = -1;
 };
 
 // The names of a library file (also "vemra_macro.config"), empty when unreadable.
@@ -88,3 +90,5 @@ class CBasicProfiledata;
 // profile only when it changed. Returns the number of profiles changed.
 int RemoveMacroFromOtherProfiles(CBasicProfiledata& profile, const std::vector<std::wstring>& profilePaths,
                                  int selectedIndex, int m);
+
+}  // namespace lumvey::profiles

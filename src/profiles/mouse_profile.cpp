@@ -4,10 +4,12 @@
 
 #include "profiles/json_access.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 
 std::vector<DpiStageRecord> CMouseProfiledata::GetDpiStages() {
-  const Json::Value& list = Member(Member(entryA_, "DPIStages"), "StageDPIs");
+  const Json::Value& list = Member(Member(m_entryA, "DPIStages"), "StageDPIs");
   const Json::ArrayIndex n = std::min(ArraySize(list), kMaxDpiStages);
   std::vector<DpiStageRecord> read(n);
   for (Json::ArrayIndex i = 0; i < n; ++i) {
@@ -22,17 +24,17 @@ std::vector<DpiStageRecord> CMouseProfiledata::GetDpiStages() {
     r.StageColorB = LowByte(IntMember(s, "StageColorB"));
   }
   for (size_t i = 0; i < read.size(); ++i) {
-    if (i < stages_.size()) {
-      stages_[i] = read[i];
+    if (i < m_stages.size()) {
+      m_stages[i] = read[i];
     } else {
-      stages_.push_back(read[i]);
+      m_stages.push_back(read[i]);
     }
   }
-  return stages_;
+  return m_stages;
 }
 
 void CMouseProfiledata::SetDpiStages(const std::vector<DpiStageRecord>& stages) {
-  Json::Value& list = WritableMember(WritableMember(entryA_, "DPIStages"), "StageDPIs");
+  Json::Value& list = WritableMember(WritableMember(m_entryA, "DPIStages"), "StageDPIs");
   const size_t n = std::min<size_t>(stages.size(), kMaxDpiStages);
   for (size_t i = 0; i < n; ++i) {
     Json::Value& s = AsObject(WritableElement(list, static_cast<Json::ArrayIndex>(i)));
@@ -45,45 +47,45 @@ void CMouseProfiledata::SetDpiStages(const std::vector<DpiStageRecord>& stages) 
     s["StageDPIX"] = r.StageDPIX;
     s["StageDPIY"] = r.StageDPIY;
   }
-  stages_.assign(stages.begin(), stages.begin() + static_cast<std::ptrdiff_t>(n));
+  m_stages.assign(stages.begin(), stages.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void CMouseProfiledata::SetActiveStage(int stage) {
-  WritableMember(WritableMember(entryA_, "DPIStages"), "StageActive") = stage;
-  activeStage_ = stage;
+  WritableMember(WritableMember(m_entryA, "DPIStages"), "StageActive") = stage;
+  m_activeStage = stage;
 }
 
 int CMouseProfiledata::GetActiveStage() {
-  activeStage_ = Low32(IntMember(Member(entryA_, "DPIStages"), "StageActive"));
-  return activeStage_;
+  m_activeStage = Low32(IntMember(Member(m_entryA, "DPIStages"), "StageActive"));
+  return m_activeStage;
 }
 
 void CMouseProfiledata::SetSystemStages(uint32_t w0, uint32_t w1, uint32_t w2) {
-  Json::Value& s = AsObject(WritableMember(entryA_, "SystemStages"));
+  Json::Value& s = AsObject(WritableMember(m_entryA, "SystemStages"));
   s["DoubleClickTime"] = w0 & 0xFFFF;
   s["MouseSpeed"] = w0 >> 16;
   s["PointerPrecision"] = w1 & 0xFFFF;
   s["ScorllPage"] = w1 >> 16;
   s["WheelScorlllinse"] = w2 & 0xFFFF;
-  WritableMember(WritableMember(entryA_, "ReportStages"), "StageActive") = w2 >> 16;
-  systemWords_ = {w0, w1, w2};
+  WritableMember(WritableMember(m_entryA, "ReportStages"), "StageActive") = w2 >> 16;
+  m_systemWords = {w0, w1, w2};
 }
 
 SystemWords CMouseProfiledata::GetSystemStages() {
   SystemWords w;
-  const Json::Value& s = Member(entryA_, "SystemStages");
+  const Json::Value& s = Member(m_entryA, "SystemStages");
   if (s.isObject()) {
-    const Json::Value& report = Member(entryA_, "ReportStages");
+    const Json::Value& report = Member(m_entryA, "ReportStages");
     w.w0 = PackHalves(Low16(IntMember(s, "MouseSpeed")), Low16(IntMember(s, "DoubleClickTime")));
     w.w1 = PackHalves(Low16(IntMember(s, "ScorllPage")), Low16(IntMember(s, "PointerPrecision")));
     w.w2 = PackHalves(Low16(IntMember(report, "StageActive")), Low16(IntMember(s, "WheelScorlllinse")));
   }
-  systemWords_ = w;
+  m_systemWords = w;
   return w;
 }
 
 std::vector<CorrectInfoRecord> CMouseProfiledata::GetCorrectInfo() {
-  const Json::Value& list = Member(entryA_, "CorrectInfo");
+  const Json::Value& list = Member(m_entryA, "CorrectInfo");
   const Json::ArrayIndex n = std::min(ArraySize(list), kMaxCorrectInfo);
   std::vector<CorrectInfoRecord> out(n);
   for (Json::ArrayIndex i = 0; i < n; ++i) {
@@ -93,6 +95,8 @@ std::vector<CorrectInfoRecord> CMouseProfiledata::GetCorrectInfo() {
     out[i].CorrectSelect = LowByte(IntMember(e, "CorrectSelect"));
     out[i].CorrectName = ToWide(Member(e, "CorrectName"));
   }
-  correctInfo_ = out;
+  m_correctInfo = out;
   return out;
 }
+
+}  // namespace lumvey::profiles

@@ -5,6 +5,8 @@
 
 #include "profiles/basic_profile.h"
 
+namespace lumvey::profiles {
+
 // More stages than a mouse has (five); longer lists in a file are cut here.
 inline constexpr Json::ArrayIndex kMaxDpiStages = 64;
 inline constexpr Json::ArrayIndex kMaxCorrectInfo = 64;
@@ -27,8 +29,10 @@ class CMouseProfiledata : public CBasicProfiledata {
   std::vector<CorrectInfoRecord> GetCorrectInfo();
 
  private:
-  std::vector<DpiStageRecord> stages_;
-  int activeStage_ = 0;
-  SystemWords systemWords_;
-  std::vector<CorrectInfoRecord> correctInfo_;
+  std::vector<DpiStageRecord> m_stages;
+  int m_activeStage = 0;
+  SystemWords m_systemWords;
+  std::vector<CorrectInfoRecord> m_correctInfo;
 };
+
+}  // namespace lumvey::profiles

@@ -1,18 +1,22 @@
 #include "profiles/profile_list.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/folder_lock.h"
 #include "profiles/basic_profile.h"
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
 #include "profiles/name_rules.h"
+#include "profiles/profile_family.h"
+
+namespace lumvey::profiles {
 
 using namespace json_access;
+namespace files = lumvey::files;
 
 namespace {
-
-constexpr int kHeadsetType = 7;
 
 Json::Value MakeEntry(const std::wstring& name, const std::wstring& id) {
   Json::Value e(Json::objectValue);
@@ -23,172 +27,332 @@ Json::Value MakeEntry(const std::wstring& name, const std::wstring& id) {
   return e;
 }
 
+bool HasListShape(const Json::Value& list) { return list.isObject() && Member(list, "profilelist").isArray(); }
+
+std::wstring IdOf(const Json::Value& entry) { return ToWide(Member(entry, "profileUUID")); }
+
+files::FolderLock LockFolder(const std::wstring& folder) { return files::FolderLock::Acquire(WideToUtf8(folder)); }
+
+ProfileStatus StatusOfRead(files::ReadStatus status) {
+  switch (status) {
+    case files::ReadStatus::kOk: return ProfileStatus::kDone;
+    case files::ReadStatus::kNotFound: return ProfileStatus::kFileNotFound;
+    case files::ReadStatus::kNotAFile: return ProfileStatus::kNotARegularFile;
+    case files::ReadStatus::kTooLarge: return ProfileStatus::kFileTooLarge;
+    case files::ReadStatus::kCannotOpen:
+    case files::ReadStatus::kShortRead: return ProfileStatus::kCannotRead;
+  }
+  return ProfileStatus::kCannotRead;
+}
+
 }  // namespace
 
+const char* DescribeProfileStatus(ProfileStatus status) {
+  switch (status) {
+    case ProfileStatus::kDone: return "done";
+    case ProfileStatus::kLimitReached: return "a device keeps at most 50 profiles made with new";
+    case ProfileStatus::kLastProfile: return "the last profile cannot be deleted";
+    case ProfileStatus::kNoSelection: return "no profile is selected";
+    case ProfileStatus::kNameTaken: return "another profile already has that name";
+    case ProfileStatus::kNameBlank: return "a profile name cannot be blank";
+    case ProfileStatus::kNameInvalid: return "a profile name cannot hold control characters or bytes that are not UTF-8";
+    case ProfileStatus::kNameTooLong: return "a profile name has at most 64 characters";
+    case ProfileStatus::kFileNotFound: return "no such file";
+    case ProfileStatus::kFileTooLarge: return "the file is too large to be a profile";
+    case ProfileStatus::kIsADirectory: return "a directory, not a file";
+    case ProfileStatus::kNotARegularFile: return "a FIFO, device or socket, not a regular file";
+    case ProfileStatus::kNotAProfile:
+      return "not a profile file (a JSON object with \"profilename\" and \"profileUUID\")";
+    case ProfileStatus::kOtherFamily: return "a profile of another kind of device";
+    case ProfileStatus::kCannotRead: return "a file cannot be read";
+    case ProfileStatus::kCannotWrite: return "nothing was saved";
+  }
+  return "unknown";
+}
+
 void CProfileList::SetPaths(std::wstring_view dataFolder, std::wstring_view defaultProfilePath) {
-  dataFolder_ = dataFolder;
-  if (!dataFolder_.empty() && dataFolder_.back() != L'/') dataFolder_ += L'/';
-  defaultProfilePath_ = defaultProfilePath;
+  m_dataFolder = dataFolder;
+  if (!m_dataFolder.empty() && m_dataFolder.back() != L'/') m_dataFolder += L'/';
+  m_defaultProfilePath = defaultProfilePath;
 }
 
-Json::Value CProfileList::ReadList() const {
-  Json::Value list = LoadJsonValue(ListPath());
-  if (!list.isObject()) list = Json::Value(Json::objectValue);
-  return list;
+ProfileStatus CProfileList::CannotWrite(const std::wstring& path, int errorCode) {
+  m_lastFailure = path + L": " + Utf8ToWide(files::DescribeError(errorCode));
+  return ProfileStatus::kCannotWrite;
 }
 
-bool CProfileList::WriteList(const Json::Value& list) const { return SaveJsonValue(ListPath(), list); }
+ProfileStatus CProfileList::ReadListForChange(Json::Value& list, bool needsSelection) {
+  list = LoadJsonValue(ListPath());
+  if (!HasListShape(list)) {
+    m_lastFailure = ListPath() + L": does not hold a profile list any more";
+    return ProfileStatus::kCannotRead;
+  }
+  TakeItemsFrom(list);
+  return needsSelection && m_selection < 0 ? ProfileStatus::kNoSelection : ProfileStatus::kDone;
+}
+
+void CProfileList::TakeItemsFrom(const Json::Value& list) {
+  m_items.clear();
+  m_ids.clear();
+  const Json::Value& entries = Member(list, "profilelist");
+  for (Json::ArrayIndex i = 0; i < ArraySize(entries); ++i) {
+    m_items.push_back(ToWide(Member(entries[i], "profilename")));
+    m_ids.push_back(IdOf(entries[i]));
+  }
+  // Another program may have changed the list since this one last looked: the selected
+  // profile is followed by its identifier when it no longer stands at its old position.
+  const bool stillThere = m_selection >= 0 && m_selection < static_cast<int>(m_ids.size()) &&
+                          m_ids[static_cast<size_t>(m_selection)] == m_selectedId;
+  const auto found = std::find(m_ids.begin(), m_ids.end(), m_selectedId);
+  if (stillThere) return;
+  if (!m_selectedId.empty() && found != m_ids.end()) {
+    m_selection = static_cast<int>(found - m_ids.begin());
+  } else if (m_selection >= static_cast<int>(m_items.size())) {
+    m_selection = -1;
+  }
+}
+
+bool CProfileList::WriteList(const Json::Value& list) {
+  int error = 0;
+  if (SaveJsonValue(ListPath(), list, &error)) return true;
+  CannotWrite(ListPath(), error);
+  return false;
+}
 
 std::wstring CProfileList::ProfilePathFor(const std::wstring& id) const {
   // Identifiers come from a file; one that is not a plain name addresses no file.
-  return IsSafeFileStem(id) ? dataFolder_ + id + L".Json" : std::wstring();
+  return IsSafeFileStem(id) ? m_dataFolder + id + L".Json" : std::wstring();
 }
 
-std::wstring CProfileList::IdAt(const Json::Value& list, int index) const {
-  if (index < 0) return {};
-  return ToWide(Member(Element(Member(list, "profilelist"), static_cast<Json::ArrayIndex>(index)), "profileUUID"));
-}
-
-bool CProfileList::WriteProfileFile(Json::Value tree, const std::wstring& name, const std::wstring& id) const {
+bool CProfileList::WriteProfileFile(Json::Value tree, const std::wstring& name, const std::wstring& id) {
   const std::wstring path = ProfilePathFor(id);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    m_lastFailure = L"'" + id + L"' cannot name a profile file";
+    return false;
+  }
   AsObject(tree);
   tree["profilename"] = WideToUtf8(name);
   tree["profileUUID"] = WideToUtf8(id);
-  return SaveJsonValue(path, tree);
+  int error = 0;
+  if (SaveJsonValue(path, tree, &error)) return true;
+  CannotWrite(path, error);
+  return false;
 }
 
-void CProfileList::InitProfileList() {
-  const std::string bytes = readjsonFile(ListPath());
-  Json::Value list = ParseJsonText(bytes);
-  if (ArraySize(Member(list, "profilelist")) == 0) {
-    // Keep a list that did not parse beside the fresh one instead of losing it.
-    if (!bytes.empty() && list.isNull()) {
-      lumvey::files::ReplaceFileAtomically(WideToUtf8(ListPath()) + ".unreadable", bytes);
+std::wstring CProfileList::NewIdentifier() const {
+  // Time stamps of this process never repeat; another process may have taken the same
+  // millisecond, which the lock held by the caller lets us see in its entry or its file.
+  for (;;) {
+    std::wstring id = MakeTimeStamp();
+    if (std::find(m_ids.begin(), m_ids.end(), id) == m_ids.end() && !files::FileExists(WideToUtf8(ProfilePathFor(id)))) {
+      return id;
     }
-    AsObject(list);
-    const std::wstring id = MakeTimeStamp();
+  }
+}
+
+ProfileStatus CProfileList::AppendEntry(Json::Value& list, const std::wstring& name, const std::wstring& id,
+                                        bool selectIt) {
+  const auto index = static_cast<Json::ArrayIndex>(m_items.size());
+  WritableElement(WritableMember(list, "profilelist"), index) = MakeEntry(name, id);
+  if (selectIt) list["profileselect"] = static_cast<int>(index);
+  if (!WriteList(list)) {
+    files::RemoveFile(WideToUtf8(ProfilePathFor(id)));  // no entry names it
+    return ProfileStatus::kCannotWrite;
+  }
+  TakeItemsFrom(list);
+  return ProfileStatus::kDone;
+}
+
+ProfileStatus CProfileList::InitProfileList() {
+  m_recovery = ListRecovery::kNone;
+  m_keptAs.clear();
+  m_items.clear();
+  m_ids.clear();
+  m_selection = -1;
+  m_selectedId.clear();
+  if (m_dataFolder.empty()) {
+    m_lastFailure = L"there is no data folder (no home folder is known)";
+    return ProfileStatus::kCannotWrite;
+  }
+  const auto lock = LockFolder(m_dataFolder);
+  files::RemoveAbandonedTemporaries(WideToUtf8(m_dataFolder));
+
+  std::string bytes;
+  int error = 0;
+  const files::ReadStatus read = files::ReadWholeFile(WideToUtf8(ListPath()), bytes, error);
+  if (read != files::ReadStatus::kOk && read != files::ReadStatus::kNotFound) {
+    // A list that is there but cannot be read is not replaced: it would be lost.
+    m_lastFailure = ListPath() + L": " + Utf8ToWide(files::DescribeError(error));
+    return ProfileStatus::kCannotRead;
+  }
+  Json::Value list = ParseJsonText(bytes);
+  if (!HasListShape(list) || ArraySize(Member(list, "profilelist")) == 0) {
+    if (read == files::ReadStatus::kNotFound) {
+      m_recovery = ListRecovery::kCreated;
+    } else if (HasListShape(list)) {
+      m_recovery = ListRecovery::kReplacedEmpty;
+    } else {
+      m_recovery = ListRecovery::kReplacedUnreadable;
+      m_keptAs = KeepUnreadableCopy(ListPath(), bytes);
+      if (m_keptAs.empty()) {
+        m_lastFailure = ListPath() + L": cannot keep a copy of the unreadable list, so it stays as it is";
+        return ProfileStatus::kCannotWrite;
+      }
+    }
+    list = Json::Value(Json::objectValue);
     list["profilelist"] = Json::Value(Json::arrayValue);
-    list["profilelist"][0] = MakeEntry(L"profile1", id);
-    list["profileselect"] = 0;
-    WriteList(list);
-    WriteProfileFile(LoadJsonValue(defaultProfilePath_), L"profile1", id);
+    const std::wstring id = NewIdentifier();
+    if (!WriteProfileFile(LoadJsonValue(m_defaultProfilePath), L"profile1", id)) return ProfileStatus::kCannotWrite;
+    const ProfileStatus appended = AppendEntry(list, L"profile1", id, true);
+    if (appended != ProfileStatus::kDone) return appended;
   }
-  items_.clear();
-  const Json::Value& entries = list["profilelist"];
-  for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
-    items_.push_back(ToWide(Member(entries[i], "profilename")));
-  }
-  selection_ = -1;
+  TakeItemsFrom(list);
   int select = static_cast<int>(std::clamp<int64_t>(IntMember(list, "profileselect"), -1, INT32_MAX));
   // A selection that names no profile selects the first one.
-  if (select < 0 || select >= static_cast<int>(items_.size())) select = 0;
-  SelectProfile(select);
+  if (select < 0 || select >= static_cast<int>(m_items.size())) select = 0;
+  return SelectLocked(select, list);
 }
 
-void CProfileList::SelectProfile(int index) {
-  if (index < 0 || index >= static_cast<int>(items_.size())) return;
-  selection_ = index;
-  nameEdit_ = items_[static_cast<size_t>(index)];
-  Json::Value list = ReadList();
-  list["profileselect"] = index;
-  selectedId_ = IdAt(list, index);
-  WriteList(list);
+ProfileStatus CProfileList::SelectLocked(int index, Json::Value& list) {
+  if (index < 0 || index >= static_cast<int>(m_items.size())) return ProfileStatus::kNoSelection;
+  // Writing the same selection again would change nothing; skipping it lets a read-only
+  // folder still be listed.
+  if (IntMember(list, "profileselect") != index || !Member(list, "profileselect").isNumeric()) {
+    list["profileselect"] = index;
+    if (!WriteList(list)) return ProfileStatus::kCannotWrite;
+  }
+  m_selection = index;
+  m_nameEdit = m_items[static_cast<size_t>(index)];
+  m_selectedId = m_ids[static_cast<size_t>(index)];
+  return ProfileStatus::kDone;
+}
+
+ProfileStatus CProfileList::SelectProfile(int index) {
+  const auto lock = LockFolder(m_dataFolder);
+  Json::Value list;
+  if (const ProfileStatus read = ReadListForChange(list, false); read != ProfileStatus::kDone) return read;
+  return SelectLocked(index, list);
 }
 
 int CProfileList::GetProfileCount() const {
-  return static_cast<int>(ArraySize(Member(ReadList(), "profilelist")));
+  return static_cast<int>(ArraySize(Member(LoadJsonValue(ListPath()), "profilelist")));
 }
 
-std::wstring CProfileList::GetProfilePathAt(int index) const { return ProfilePathFor(IdAt(ReadList(), index)); }
-
-std::wstring CProfileList::AppendEntry(const std::wstring& name, bool selectIt) {
-  items_.push_back(name);
-  const std::wstring id = MakeTimeStamp();
-  Json::Value list = ReadList();
-  const auto last = static_cast<Json::ArrayIndex>(items_.size() - 1);
-  WritableElement(WritableMember(list, "profilelist"), last) = MakeEntry(name, id);
-  if (selectIt) list["profileselect"] = static_cast<int>(last);
-  WriteList(list);
-  return id;
+std::wstring CProfileList::GetProfilePathAt(int index) const {
+  if (index < 0) return {};
+  const Json::Value list = LoadJsonValue(ListPath());
+  return ProfilePathFor(IdOf(Element(Member(list, "profilelist"), static_cast<Json::ArrayIndex>(index))));
 }
 
-bool CProfileList::NewProfile() {
-  if (static_cast<int>(items_.size()) >= kMaxProfilesByNew) return false;
-  const std::wstring name = FirstFreeNumberedName(items_, L"profile", 1);
-  const std::wstring id = AppendEntry(name, true);
-  WriteProfileFile(LoadJsonValue(defaultProfilePath_), name, id);
-  return true;
-}
-
-bool CProfileList::DeleteProfile() {
-  if (selection_ < 0 || items_.size() < 2) return false;
-  const int removed = selection_;
-  const int next = removed == 0 ? 0 : removed - 1;
-  Json::Value list = ReadList();
-  Json::Value& entries = WritableMember(list, "profilelist");
-  const std::wstring id = IdAt(list, removed);
-  if (entries.isArray() && static_cast<Json::ArrayIndex>(removed) < entries.size()) {
-    Json::Value gone;
-    entries.removeIndex(static_cast<Json::ArrayIndex>(removed), &gone);
+std::vector<StoredProfile> CProfileList::StoredProfiles(int* storedSelection) const {
+  const Json::Value list = LoadJsonValue(ListPath());
+  const Json::Value& entries = Member(list, "profilelist");
+  std::vector<StoredProfile> out;
+  for (Json::ArrayIndex i = 0; i < ArraySize(entries); ++i) {
+    out.push_back({ToWide(Member(entries[i], "profilename")), IdOf(entries[i])});
   }
-  const std::wstring path = ProfilePathFor(id);
-  if (!path.empty()) lumvey::files::RemoveFile(WideToUtf8(path));
+  if (storedSelection != nullptr) {
+    *storedSelection = static_cast<int>(std::clamp<int64_t>(IntMember(list, "profileselect"), -1, INT32_MAX));
+  }
+  return out;
+}
+
+ProfileStatus CProfileList::NewProfile() {
+  const auto lock = LockFolder(m_dataFolder);
+  Json::Value list;
+  if (const ProfileStatus read = ReadListForChange(list, false); read != ProfileStatus::kDone) return read;
+  if (static_cast<int>(m_items.size()) >= kMaxProfilesByNew) return ProfileStatus::kLimitReached;
+  const std::wstring name = FirstFreeNumberedName(m_items, L"profile", 1);
+  const std::wstring id = NewIdentifier();
+  if (!WriteProfileFile(LoadJsonValue(m_defaultProfilePath), name, id)) return ProfileStatus::kCannotWrite;
+  return AppendEntry(list, name, id, true);
+}
+
+ProfileStatus CProfileList::DeleteProfile() {
+  const auto lock = LockFolder(m_dataFolder);
+  Json::Value list;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
+  if (m_items.size() < 2) return ProfileStatus::kLastProfile;
+  const int removed = m_selection;
+  const int next = removed == 0 ? 0 : removed - 1;
+  const std::wstring id = m_ids[static_cast<size_t>(removed)];
+  Json::Value gone;
+  list["profilelist"].removeIndex(static_cast<Json::ArrayIndex>(removed), &gone);
   list["profileselect"] = next;
-  WriteList(list);
-  items_.erase(items_.begin() + removed);
+  if (!WriteList(list)) return ProfileStatus::kCannotWrite;
+  m_selectedId.clear();
+  m_selection = -1;
+  TakeItemsFrom(list);
+  // A file that another entry still names stays (a hand-edited list may share one).
+  if (std::find(m_ids.begin(), m_ids.end(), id) == m_ids.end()) {
+    const std::wstring path = ProfilePathFor(id);
+    if (!path.empty()) files::RemoveFile(WideToUtf8(path));
+  }
   // The combo selects the neighbour when its selected item goes, and that choice loads
   // it; do the same here so the selected identifier never names the deleted file.
-  selection_ = -1;
-  SelectProfile(next);
-  return true;
+  return SelectLocked(next, list);
 }
 
-bool CProfileList::CopyProfile() {
-  if (selection_ < 0 || selection_ >= static_cast<int>(items_.size())) return false;
-  const int source = selection_;
-  std::wstring name = items_[static_cast<size_t>(source)] + L" copy";
-  while (ContainsIgnoreCase(items_, name)) name += L" copy";
-  const std::wstring sourceId = IdAt(ReadList(), source);
-  const std::wstring id = AppendEntry(name, false);
-  const std::wstring sourcePath = ProfilePathFor(sourceId);
-  WriteProfileFile(sourcePath.empty() ? Json::Value() : LoadJsonValue(sourcePath), name, id);
-  return true;
-}
-
-int CProfileList::RenameProfile(const std::wstring& name) {
-  if (IsBlank(name)) return 2;
-  if (selection_ < 0 || selection_ >= static_cast<int>(items_.size())) return -1;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (static_cast<int>(i) != selection_ && EqualsIgnoreCase(items_[i], name)) return 0;
+ProfileStatus CProfileList::CopyProfile() {
+  const auto lock = LockFolder(m_dataFolder);
+  Json::Value list;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
+  std::wstring name = m_items[static_cast<size_t>(m_selection)] + L" copy";
+  while (ContainsIgnoreCase(m_items, name)) name += L" copy";
+  const std::wstring sourcePath = ProfilePathFor(m_ids[static_cast<size_t>(m_selection)]);
+  const std::wstring id = NewIdentifier();
+  if (!WriteProfileFile(sourcePath.empty() ? Json::Value() : LoadJsonValue(sourcePath), name, id)) {
+    return ProfileStatus::kCannotWrite;
   }
-  items_[static_cast<size_t>(selection_)] = name;
-  nameEdit_ = name;
-  Json::Value list = ReadList();
-  Json::Value& entry = WritableElement(WritableMember(list, "profilelist"), static_cast<Json::ArrayIndex>(selection_));
+  return AppendEntry(list, name, id, false);
+}
+
+ProfileStatus CProfileList::RenameProfile(const std::wstring& name) {
+  switch (CheckName(name)) {
+    case NameCheck::kOk: break;
+    case NameCheck::kBlank: return ProfileStatus::kNameBlank;
+    case NameCheck::kControlCharacter: return ProfileStatus::kNameInvalid;
+    case NameCheck::kTooLong: return ProfileStatus::kNameTooLong;
+  }
+  const auto lock = LockFolder(m_dataFolder);
+  Json::Value list;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (static_cast<int>(i) != m_selection && EqualsIgnoreCase(m_items[i], name)) return ProfileStatus::kNameTaken;
+  }
+  const Json::Value before = list;
+  Json::Value& entry = WritableElement(WritableMember(list, "profilelist"), static_cast<Json::ArrayIndex>(m_selection));
   WritableMember(entry, "profilename") = WideToUtf8(name);
-  WriteList(list);
-  const std::wstring path = ProfilePathFor(selectedId_);
-  if (!path.empty()) {
-    Json::Value tree = LoadJsonValue(path);
-    if (tree.isObject()) {
-      tree["profilename"] = WideToUtf8(name);
-      SaveJsonValue(path, tree);
+  if (!WriteList(list)) return ProfileStatus::kCannotWrite;
+  const std::wstring path = ProfilePathFor(m_ids[static_cast<size_t>(m_selection)]);
+  Json::Value tree = path.empty() ? Json::Value() : LoadJsonValue(path);
+  if (tree.isObject()) {
+    tree["profilename"] = WideToUtf8(name);
+    int error = 0;
+    if (!SaveJsonValue(path, tree, &error)) {
+      // The list goes back to the old name, so list and file still agree.
+      static_cast<void>(SaveJsonValue(ListPath(), before));
+      return CannotWrite(path, error);
     }
   }
-  return 1;
+  TakeItemsFrom(list);
+  m_nameEdit = name;
+  return ProfileStatus::kDone;
 }
 
-bool CProfileList::ResetProfile() {
-  if (selection_ < 0) return false;
-  const Json::Value list = ReadList();
-  const Json::Value& entry = Element(Member(list, "profilelist"), static_cast<Json::ArrayIndex>(selection_));
-  const std::wstring id = ToWide(Member(entry, "profileUUID"));
-  const std::wstring name = ToWide(Member(entry, "profilename"));
+ProfileStatus CProfileList::ResetProfile() {
+  const auto lock = LockFolder(m_dataFolder);
+  Json::Value list;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
+  const std::wstring id = m_ids[static_cast<size_t>(m_selection)];
+  const std::wstring name = m_items[static_cast<size_t>(m_selection)];
   const std::wstring path = ProfilePathFor(id);
-  if (path.empty()) return false;
-  Json::Value tree = LoadJsonValue(defaultProfilePath_);
-  if (deviceType_ == kHeadsetType) {
+  if (path.empty()) {
+    m_lastFailure = L"'" + id + L"' cannot name a profile file";
+    return ProfileStatus::kCannotWrite;
+  }
+  Json::Value tree = LoadJsonValue(m_defaultProfilePath);
+  if (m_deviceType == kFamilyHeadset) {
     // The user's own equaliser presets survive a reset.
     const Json::Value current = LoadJsonValue(path);
     const Json::Value& userEntry = Element(Member(current, "Device"), 0);
@@ -197,27 +361,61 @@ bool CProfileList::ResetProfile() {
       WritableMember(target, key) = Member(userEntry, key);
     }
   }
-  return WriteProfileFile(std::move(tree), name, id);
+  return WriteProfileFile(std::move(tree), name, id) ? ProfileStatus::kDone : ProfileStatus::kCannotWrite;
 }
 
-bool CProfileList::ImportProfile(std::wstring_view path) {
-  if (path.empty() || selection_ < 0) return false;
-  Json::Value tree = LoadJsonValue(path);
-  if (!tree.isObject() || !tree.isMember("profilename") || !tree.isMember("profileUUID")) return false;
-  std::wstring name = FileStem(path);
-  for (int n = 1; ContainsIgnoreCase(items_, name); ++n) name += L"(" + std::to_wstring(n) + L")";
-  const std::wstring id = AppendEntry(name, false);
-  return WriteProfileFile(std::move(tree), name, id);
+ProfileStatus CProfileList::ImportProfile(std::wstring_view path) {
+  if (path.empty()) return ProfileStatus::kFileNotFound;
+  std::string bytes;
+  int error = 0;
+  ProfileStatus read = StatusOfRead(files::ReadWholeFile(WideToUtf8(path), bytes, error));
+  if (read == ProfileStatus::kNotARegularFile && error == EISDIR) read = ProfileStatus::kIsADirectory;
+  if (read != ProfileStatus::kDone) {
+    m_lastFailure = std::wstring(path) + L": " + Utf8ToWide(files::DescribeError(error));
+    return read;
+  }
+  Json::Value tree = ParseJsonText(bytes);
+  if (!tree.isObject() || !tree.isMember("profilename") || !tree.isMember("profileUUID")) {
+    return ProfileStatus::kNotAProfile;
+  }
+  const int family = GuessProfileFamily(tree);
+  if (family != kFamilyUnknown && m_deviceType != 0 && family != FamilyOfDeviceType(m_deviceType)) {
+    m_lastFailure = Utf8ToWide(std::string("a ") + FamilyName(family) + " profile cannot be used for a " +
+                              FamilyName(FamilyOfDeviceType(m_deviceType)));
+    return ProfileStatus::kOtherFamily;
+  }
+
+  const auto lock = LockFolder(m_dataFolder);
+  Json::Value list;
+  if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
+  std::wstring name = MakeStorableName(FileStem(path));
+  for (int n = 1; ContainsIgnoreCase(m_items, name); ++n) name += L"(" + std::to_wstring(n) + L")";
+  const std::wstring id = NewIdentifier();
+  // The file first: a writer killed here leaves a file no entry names, never an entry
+  // without its file.
+  if (!WriteProfileFile(std::move(tree), name, id)) return ProfileStatus::kCannotWrite;
+  return AppendEntry(list, name, id, false);
 }
 
-bool CProfileList::ExportProfile(std::wstring_view path) {
-  if (path.empty() || selection_ < 0) return false;
-  const std::wstring source = ProfilePathFor(IdAt(ReadList(), selection_));
-  if (source.empty()) return false;
-  const Json::Value tree = LoadJsonValue(source);
-  // An unreadable profile is not exported as an empty file.
-  if (tree.isNull()) return false;
-  return SaveJsonValue(path, tree);
+ProfileStatus CProfileList::ExportProfile(std::wstring_view path) {
+  if (path.empty()) return CannotWrite(L"(no file name)", ENOENT);
+  Json::Value tree;
+  {
+    const auto lock = LockFolder(m_dataFolder);
+    Json::Value list;
+    if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
+    const std::wstring source = ProfilePathFor(m_ids[static_cast<size_t>(m_selection)]);
+    tree = source.empty() ? Json::Value() : LoadJsonValue(source);
+    // An unreadable profile is not exported as an empty file.
+    if (tree.isNull()) {
+      m_lastFailure = (source.empty() ? L"the selected profile" : source) + L": cannot be read as a profile";
+      return ProfileStatus::kCannotRead;
+    }
+  }
+  // Written without the folder's lock: a FIFO's reader may take its time.
+  int error = 0;
+  if (!SaveJsonValue(path, tree, &error)) return CannotWrite(std::wstring(path), error);
+  return ProfileStatus::kDone;
 }
 
 std::array<TabChange, 8> TabVisibilityForDeviceType(int deviceType) {
@@ -247,3 +445,5 @@ std::array<TabChange, 8> TabVisibilityForDeviceType(int deviceType) {
   }
   return tabs;
 }
+
+}  // namespace lumvey::profiles

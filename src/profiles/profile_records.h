@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace lumvey::profiles {
+
 #pragma pack(push, 1)
 
 // The light settings of a profile ("LightInfo"), 14 bytes.
@@ -136,3 +138,5 @@ inline constexpr uint32_t PackAssignment(uint8_t type, uint8_t code1, uint8_t co
 
 // Ten band values of an equaliser preset.
 inline constexpr int kEqBandCount = 10;
+
+}  // namespace lumvey::profiles

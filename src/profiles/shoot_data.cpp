@@ -6,6 +6,8 @@
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
 
+namespace lumvey::profiles {
+
 using namespace json_access;
 
 namespace {
@@ -65,22 +67,24 @@ ShootBullet ReadBulletEvents(const Json::Value& root, int bullet) {
 }
 
 void CShootData::SetPaths(std::wstring_view dataFolder, std::wstring_view defaultFolder) {
-  dataFolder_ = WithSlash(dataFolder);
-  defaultFolder_ = WithSlash(defaultFolder);
+  m_dataFolder = WithSlash(dataFolder);
+  m_defaultFolder = WithSlash(defaultFolder);
 }
 
 std::wstring CShootData::GunPath(int gun) const {
-  return ValidGun(gun) ? dataFolder_ + ShootFileName(gun) : std::wstring();
+  return ValidGun(gun) ? m_dataFolder + ShootFileName(gun) : std::wstring();
 }
 
 std::wstring CShootData::DefaultGunPath(int gun) const {
-  return ValidGun(gun) ? defaultFolder_ + ShootFileName(gun) : std::wstring();
+  return ValidGun(gun) ? m_defaultFolder + ShootFileName(gun) : std::wstring();
 }
 
-void CShootData::InitShootSlots() const {
+bool CShootData::InitShootSlots() const {
+  bool ready = true;
   for (int gun = 0; gun < kShootGunCount; ++gun) {
-    if (LoadJsonValue(GunPath(gun)).isNull()) ResetGun(gun);
+    if (LoadJsonValue(GunPath(gun)).isNull()) ready = ResetGun(gun) && ready;
   }
+  return ready;
 }
 
 ShootBullet CShootData::ReadBullet(int gun, int bullet) const {
@@ -114,3 +118,5 @@ std::vector<MacroEvent> CShootData::LoadGunEvents(int gun) const {
   if (!ValidGun(gun)) return {};
   return ParseMacroEvents(LoadJsonValue(GunPath(gun)), true);
 }
+
+}  // namespace lumvey::profiles

@@ -10,6 +10,8 @@
 
 #include "profiles/macro_event.h"
 
+namespace lumvey::profiles {
+
 inline constexpr int kShootGunCount = 4;
 inline constexpr int kShootBulletCount = 30;
 inline constexpr int kShootEventsPerBullet = 6;
@@ -39,19 +41,22 @@ class CShootData {
   std::wstring GunPath(int gun) const;
   std::wstring DefaultGunPath(int gun) const;
 
-  // Every slot that reads as null (missing or malformed) gets its factory copy.
-  void InitShootSlots() const;
+  // Every slot that reads as null (missing or malformed) gets its factory copy. False when
+  // a slot could not be given one.
+  [[nodiscard]] bool InitShootSlots() const;
   ShootBullet ReadBullet(int gun, int bullet) const;
-  bool SaveBullet(int gun, int bullet, const ShootBullet& value) const;
+  [[nodiscard]] bool SaveBullet(int gun, int bullet, const ShootBullet& value) const;
   // Copies the factory file over the slot.
-  bool ResetGun(int gun) const;
+  [[nodiscard]] bool ResetGun(int gun) const;
   // Copies the chosen file byte for byte over the slot / the slot to the chosen path.
-  bool ImportGun(int gun, std::wstring_view path) const;
-  bool ExportGun(int gun, std::wstring_view path) const;
+  [[nodiscard]] bool ImportGun(int gun, std::wstring_view path) const;
+  [[nodiscard]] bool ExportGun(int gun, std::wstring_view path) const;
   // The slot's events for the device's shoot image (unreadable events skipped).
   std::vector<MacroEvent> LoadGunEvents(int gun) const;
 
  private:
-  std::wstring dataFolder_;
-  std::wstring defaultFolder_;
+  std::wstring m_dataFolder;
+  std::wstring m_defaultFolder;
 };
+
+}  // namespace lumvey::profiles

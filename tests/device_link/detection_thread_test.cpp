@@ -6,6 +6,7 @@
 
 #include "detection_fixture.h"
 #include "platform/messages/app_messages.h"
+#include "platform/messages/message_loop.h"
 #include "platform/messages/window_messages.h"
 
 using namespace lumvey;
@@ -22,6 +23,16 @@ class DetectionThread : public test::DetectionFixture {
     const std::string dir = root_ + "/sys/class/hidraw";
     if (std::filesystem::exists(dir)) std::filesystem::rename(dir, dir + ".away");
     std::filesystem::create_symlink("hidraw", dir);
+  }
+  // Waits, without answering it, until a SendMessage to this thread is pending: the
+  // detection thread is then blocked inside it. (The bound only proves "soon, not never".)
+  static bool SenderBlocked() {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (msg::PendingSendCount() == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
   }
   void RepairEnumeration() {
     const std::string dir = root_ + "/sys/class/hidraw";
@@ -119,7 +130,8 @@ TEST_F(DetectionThread, StopWhileTheThreadWaitsInSendMessage) {
   auto& w = MakeWindow();
   ASSERT_TRUE(w.StartDetection());
   ASSERT_TRUE(bus_->Plug("keyboard"));
-  std::this_thread::sleep_for(300ms);  // not pumping: the thread is stuck in its first send
+  // Not pumping: the thread gets stuck in its first send.
+  ASSERT_TRUE(SenderBlocked());
   EXPECT_TRUE(events_.empty());
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(w.StopDetection(3s));
@@ -140,7 +152,7 @@ TEST_F(DetectionThread, DestroyingTheWindowReleasesABlockedSender) {
   CDeviceDetector detector(slots, stop, window);
   ASSERT_TRUE(bus_->Plug("keyboard"));
   ASSERT_TRUE(detector.Start());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(SenderBlocked());
   ASSERT_TRUE(msg::DestroyWindow(window));
   stop.Set();
   const auto start = std::chrono::steady_clock::now();

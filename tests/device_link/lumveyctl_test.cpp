@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "sim_fixture.h"
 
@@ -10,11 +11,13 @@ namespace {
 
 struct CliRun {
   int status = -1;
-  std::string out;
+  std::string out;  // standard output, then standard error
 };
 
-CliRun Lumveyctl(const std::string& root, const std::string& args) {
-  const std::string command = "LUMVEY_HID_ROOT='" + root + "' " LUMVEY_BIN_DIR "/lumveyctl " + args + " 2>&1";
+// Standard output, followed by standard error unless `errors` is false.
+CliRun Lumveyctl(const std::string& root, const std::string& args, bool errors = true) {
+  const std::string command =
+      "LUMVEY_HID_ROOT='" + root + "' " LUMVEY_BIN_DIR "/lumveyctl " + args + (errors ? " 2>&1" : " 2>/dev/null");
   CliRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -41,12 +44,14 @@ TEST_F(LumveyctlTest, ListShowsTheKeyboardsCommandAndEventInterfaces) {
   EXPECT_EQ(run.out.find("col02"), std::string::npos);  // the other collections are not ours
 }
 
-TEST_F(LumveyctlTest, CommandsPrintResultAndPayload) {
+// The program itself: its exit statuses and where its words go. (The commands' cases run
+// in-process in tests/cli.)
+TEST_F(LumveyctlTest, CommandsPrintResultsAndExplainFailures) {
   ASSERT_TRUE(bus_->Plug("keyboard-receiver"));
   CliRun run = Lumveyctl(root_, "--device keyboard-receiver write-settings --addr 25 --hex '0a 0b 0c'");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "result: 1\n");
-  run = Lumveyctl(root_, "read-settings --device keyboard-receiver --addr 25 --len 3");
+  run = Lumveyctl(root_, "read-settings --device=keyboard-receiver --addr=25 --len 3");
   EXPECT_EQ(run.out, "result: 1\ndata: 0a 0b 0c\n");
 
   // Key table length comes from the information block: 3 bytes per key slot.
@@ -55,31 +60,56 @@ TEST_F(LumveyctlTest, CommandsPrintResultAndPayload) {
   EXPECT_EQ(run.out.size(), std::string("result: 1\ndata: \n").size() + 312 * 3 - 1) << run.out;
 
   ASSERT_TRUE(bus_->SetPeripheralOn("keyboard-receiver", false));
-  run = Lumveyctl(root_, "--device keyboard-receiver begin");
+  run = Lumveyctl(root_, "--device keyboard-receiver begin", false);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "result: -101\n");
 }
 
-TEST_F(LumveyctlTest, BadArgumentsAndMissingDevicesFailClearly) {
-  ASSERT_TRUE(bus_->Plug("mouse"));
-  const struct {
-    const char* args;
-    const char* message;
-  } cases[] = {
-      {"--device keyboard info", "no keyboard is connected"},
-      {"--device toaster info", "unknown device 'toaster'"},
-      {"info", "exactly one of --device NAME or --path PATH"},
-      {"--device mouse read-settings --addr 0", "missing --len"},
-      {"--device mouse read-settings --addr 0x10000 --len 1", "--addr must be a number"},
-      {"--device mouse write-macro --hex 0g", "--hex must be pairs of hex digits"},
-      {"--device mouse write-macro --hex 012", "--hex must be pairs of hex digits"},
-      {"--device mouse read-keytable --block-size 513", "--block-size must be a number"},
-      {"--path '/nonexistent#vid_320f&pid_2000&mi_01&col04' power", "cannot open"},
-      {"frobnicate", "unknown command 'frobnicate'"},
-  };
-  for (const auto& c : cases) {
-    const CliRun run = Lumveyctl(root_, c.args);
-    EXPECT_EQ(run.status, 2) << c.args << "\n" << run.out;
-    EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
-  }
+TEST_F(LumveyctlTest, UsageOnStandardOutputOnlyWhenAskedFor) {
+  CliRun run = Lumveyctl(root_, "--help", false);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("usage: lumveyctl COMMAND", 0), 0u) << run.out;
+  run = Lumveyctl(root_, "", false);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  run = Lumveyctl(root_, "--device keyboard info");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "lumveyctl: no keyboard is connected (try 'lumveyctl list')\n");
 }
+
+// Twenty `lumveyctl profile new` started together, as scripts do: every one is kept, with
+// its own identifier and its own file. And an export to /dev/stdout (a pipe here) streams
+// the profile instead of replacing the node.
+TEST_F(LumveyctlTest, ProfileCommandsShareTheDataFolderSafely) {
+  const std::string data = root_ + "/data";
+  const std::string env = "XDG_DATA_HOME='" + data + "' LUMVEY_DEFAULT_DATA='" LUMVEY_SOURCE_DIR "/DefaultData' ";
+  const std::string program = env + LUMVEY_BIN_DIR "/lumveyctl profile ";
+  const auto run = [](const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    if (pclose(pipe) != 0) out += "(failed)";
+    return out;
+  };
+  EXPECT_EQ(run("for i in $(seq 20); do (" + program + "new --device keyboard >/dev/null 2>&1 || echo failed) & done; wait"),
+            "");  // every one succeeded
+
+  const std::string list = run(program + "list --device keyboard");
+  size_t entries = 0;
+  for (size_t at = 0; (at = list.find('\n', at)) != std::string::npos; ++at) ++entries;
+  EXPECT_EQ(entries, 21u) << list;  // profile1 from the first use, then twenty new ones
+  size_t files = 0;
+  for (const auto& f : std::filesystem::directory_iterator(data + "/LumveyQT512/keyboard")) {
+    files += f.path().extension() == ".Json";
+  }
+  EXPECT_EQ(files, 21u);
+
+  const std::string json = run(program + "export /dev/stdout --device keyboard");
+  EXPECT_EQ(json.rfind("{\r\n", 0), 0u) << json;  // the profile itself, then nothing else
+  EXPECT_EQ(json.find("(failed)"), std::string::npos);
+  EXPECT_NE(json.find("\"profilename\" : \"profile"), std::string::npos) << json;
+}
+

@@ -1,5 +1,5 @@
 #pragma once
-// A simulated bus in a temporary tree, with LUMVEY_HID_ROOT pointing at it, and helpers to
+// A simulated bus in a temporary tree that the HID layer takes for its root, and helpers to
 // attach a transport the way the program does and to read the wire log back as packets.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,6 +14,7 @@
 #include "device_link/attach.h"
 #include "device_link/command_transport.h"
 #include "device_link/interface_match.h"
+#include "platform/hid/hidraw_sysfs.h"
 #include "sim/sim_bus.h"
 
 namespace lumvey::test {
@@ -45,13 +46,13 @@ class SimFixture : public ::testing::Test {
     char pattern[] = "/tmp/lumvey-link-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
-    setenv("LUMVEY_HID_ROOT", root_.c_str(), 1);
+    hid::SetHidTreeRoot(root_);
     bus_ = std::make_unique<sim::SimBus>(root_);
   }
   void TearDown() override {
     transports_.clear();
     bus_.reset();
-    unsetenv("LUMVEY_HID_ROOT");
+    hid::SetHidTreeRoot("/");
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }

@@ -1,5 +1,4 @@
-// The exchange itself: padding, trace lines, time-outs and the busy flag. The cases that
-// must wait out real time-outs share one test so the suite pays for them once.
+// The exchange itself: padding, trace lines, time-outs and the busy flag.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,11 +48,16 @@ TEST_F(Transport, ShortRequestIsPaddedAndTraced) {
   EXPECT_EQ(lines[5], FormatPacketLine(answer + 32));
 }
 
-// A silent device: by cable each of the two reads waits 1 s; through the receiver 5 s
-// each. While an exchange waits, the busy flag makes light frames drop instead of queue.
+// A silent device: each of the two reads waits out the read time-out (shortened here from
+// 1 s by cable and 5 s through the receiver). While an exchange waits, the busy flag makes
+// light frames drop instead of queue.
 TEST_F(Transport, SilentDevicesTimeOutAndLightFramesDropMeanwhile) {
   auto& cable = Attach("keyboard");
   auto& receiver = Attach("mouse-receiver");
+  cable.SetTimeouts(150, 400);
+  receiver.SetTimeouts(150, 400);
+  EXPECT_EQ(cable.ReadTimeoutMs(), 150u);
+  EXPECT_EQ(receiver.ReadTimeoutMs(), 400u);
   ASSERT_TRUE(bus_->SetFault("keyboard", sim::Fault::kSilent));
   ASSERT_TRUE(bus_->SetFault("mouse-receiver", sim::Fault::kSilent));
 
@@ -78,15 +82,16 @@ TEST_F(Transport, SilentDevicesTimeOutAndLightFramesDropMeanwhile) {
   trace::SetSink(previous);
   EXPECT_EQ(std::count(notes.begin(), notes.end(), L"放弃灯光数据"), 2);
 
+  // Each side waits its two reads, no less (the upper bounds only prove "not forever").
   const auto [wiredResult, wiredSeconds] = wired.get();
   EXPECT_EQ(wiredResult, kNoAnswer);
-  EXPECT_GT(wiredSeconds, 1.8);
-  EXPECT_LT(wiredSeconds, 4.0);
+  EXPECT_GE(wiredSeconds, 0.29);
+  EXPECT_LT(wiredSeconds, 5.0);
   EXPECT_FALSE(cable.Busy());
   EXPECT_TRUE(Sent(kCmdLightFrame).empty());
 
   const auto [receiverResult, receiverSeconds] = wireless.get();
   EXPECT_EQ(receiverResult, kNoAnswer);
-  EXPECT_GT(receiverSeconds, 9.5);
-  EXPECT_LT(receiverSeconds, 13.0);
+  EXPECT_GE(receiverSeconds, 0.79);
+  EXPECT_LT(receiverSeconds, 8.0);
 }

@@ -9,6 +9,8 @@
 #include "tests/devices/keyboard_fixture.h"
 
 namespace lumvey::test {
+
+using namespace lumvey::profiles;
 namespace {
 
 struct CliRun {
@@ -17,8 +19,9 @@ struct CliRun {
 };
 
 // Runs lumveyctl with the fixture's environment; onLine sees each line as it comes.
-CliRun Lumveyctl(const std::string& args, const std::function<void(const std::string&)>& onLine = {}) {
-  const std::string command = LUMVEY_BIN_DIR "/lumveyctl " + args + " 2>&1";
+CliRun Lumveyctl(const std::string& root, const std::string& args,
+                 const std::function<void(const std::string&)>& onLine = {}) {
+  const std::string command = "LUMVEY_HID_ROOT='" + root + "' " LUMVEY_BIN_DIR "/lumveyctl " + args + " 2>&1";
   CliRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -41,7 +44,7 @@ class KeyboardCliTest : public KeyboardFixture {
 };
 
 TEST_F(KeyboardCliTest, ShowPrintsTheKeyboardAsJson) {
-  const CliRun run = Lumveyctl("show --device keyboard --json");
+  const CliRun run = Lumveyctl(root_, "show --device keyboard --json");
   ASSERT_EQ(run.status, 0) << run.out;
   Json::Value v;
   ASSERT_TRUE(Json::Reader().parse(run.out, v)) << run.out;
@@ -56,7 +59,7 @@ TEST_F(KeyboardCliTest, ShowPrintsTheKeyboardAsJson) {
 }
 
 TEST_F(KeyboardCliTest, ApplyWritesTheProfileAndRefusesMacrosThatDoNotFit) {
-  CliRun run = Lumveyctl("apply --device keyboard");
+  CliRun run = Lumveyctl(root_, "apply --device keyboard");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("key table: begin ok, write ok, end ok"), std::string::npos) << run.out;
   EXPECT_EQ(bus_->Keyboard().CommandCount(link::kCmdWriteSettings), 1u);
@@ -76,7 +79,7 @@ TEST_F(KeyboardCliTest, ApplyWritesTheProfileAndRefusesMacrosThatDoNotFit) {
   WriteJson(folder_ + "long.mac", mac);
   CProfileList list;
   list.SetPaths(text::FromUtf8(folder_), text::FromUtf8(LUMVEY_SOURCE_DIR "/DefaultData/keyboard.Json"));
-  list.InitProfileList();
+  ASSERT_EQ(list.InitProfileList(), ProfileStatus::kDone);
   CKeyboardProfiledata profile;
   const std::wstring path = list.GetProfilePathAt(list.GetCurrentSelection());
   profile.LoadProfile(path);
@@ -86,7 +89,7 @@ TEST_F(KeyboardCliTest, ApplyWritesTheProfileAndRefusesMacrosThatDoNotFit) {
   profile.SetKeyList(keys);
   ASSERT_TRUE(profile.SaveEntry(profile.Entry(), path));
   const auto tables = bus_->Keyboard().CommandCount(link::kCmdWriteKeyTable);
-  run = Lumveyctl("apply --device keyboard");
+  run = Lumveyctl(root_, "apply --device keyboard");
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("82 events too many"), std::string::npos) << run.out;
   EXPECT_EQ(bus_->Keyboard().CommandCount(link::kCmdWriteMacro), 0u);
@@ -98,7 +101,7 @@ TEST_F(KeyboardCliTest, ListenPrintsWhatTheKeyboardMeant) {
   auto listening = ready.get_future();
   auto run = std::async(std::launch::async, [&] {
     bool told = false;
-    return Lumveyctl("listen --device keyboard --json --count 2", [&](const std::string& line) {
+    return Lumveyctl(root_, "listen --device keyboard --json --count 2", [&](const std::string& line) {
       if (!told && line.rfind("listening", 0) == 0) {
         told = true;
         ready.set_value();
@@ -123,19 +126,19 @@ TEST_F(KeyboardCliTest, BadArgumentsAndOtherFamilies) {
     const char* message;
   } cases[] = {
       {"show", 2, "needs --device keyboard"},
-      {"show --device keyboard --bogus 1", 2, "has no option --bogus"},
+      {"show --device keyboard --bogus 1", 2, "unknown option '--bogus'"},
       {"stream --device keyboard --mode 300", 2, "--mode must be a number"},
       {"stream --device keyboard --colour 1,2", 2, "--colour must be R,G,B"},
       {"show --device toaster", 2, "unknown device"},
       {"show --device mouse", 1, "not supported by this command yet"},
   };
   for (const auto& c : cases) {
-    const CliRun run = Lumveyctl(c.args);
+    const CliRun run = Lumveyctl(root_, c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
   }
   ASSERT_TRUE(bus_->Unplug("keyboard"));
-  const CliRun gone = Lumveyctl("show --device keyboard");
+  const CliRun gone = Lumveyctl(root_, "show --device keyboard");
   EXPECT_EQ(gone.status, 1);
   EXPECT_NE(gone.out.find("no keyboard is connected"), std::string::npos) << gone.out;
 }

@@ -9,6 +9,8 @@
 #include "tests/devices/keyboard_fixture.h"
 
 namespace lumvey::test {
+
+using namespace lumvey::profiles;
 namespace {
 
 using devices::kNoSlot;

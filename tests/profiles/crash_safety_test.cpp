@@ -27,7 +27,7 @@ TEST_F(CrashSafetyTest, KilledWriterLeavesALoadableFile) {
     if (child == 0) {
       for (int g = 1;; ++g) {
         big["Generation"] = g;
-        SaveJsonValue(path, big);
+        static_cast<void>(SaveJsonValue(path, big));  // killed at any moment: no result to see
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(15 + 7 * round));

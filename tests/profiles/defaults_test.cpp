@@ -53,7 +53,9 @@ TEST(ShippedDefaults, KeyboardCarriesTheFactoryKeyTable) {
   // be matched against it.
   std::set<uint32_t> distinct;
   for (int p = 0; p < 126; ++p) {
-    if (Packed(keys[p]) != 0x200000) EXPECT_TRUE(distinct.insert(Packed(keys[p])).second) << p;
+    if (Packed(keys[p]) != 0x200000) {
+      EXPECT_TRUE(distinct.insert(Packed(keys[p])).second) << p;
+    }
   }
   EXPECT_EQ(distinct.size(), 122u);  // 126 positions, four of them empty
   EXPECT_EQ(kb.GetLightInfo().SelectItem, 1);

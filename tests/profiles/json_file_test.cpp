@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <thread>
 
 #include "platform/files/data_folders.h"
 #include "platform/trace/trace.h"
+#include "platform/text/utf8.h"
 #include "profiles/json_file.h"
 #include "test_support.h"
 
@@ -64,14 +69,20 @@ TEST_F(JsonFileTest, EveryReadIsTraced) {
   EXPECT_EQ(lines[1], Path(L"missing.json"));
 }
 
-TEST(JsonText, Utf8ConversionSurvivesInvalidInput) {
+TEST(JsonText, Utf8ConversionKeepsEveryByte) {
   EXPECT_EQ(Utf8ToWide("profile \xE9\x94\xAE"), L"profile 键");
   EXPECT_EQ(WideToUtf8(L"\U0001F600"), "\xF0\x9F\x98\x80");
-  // Truncated, overlong and stray bytes each become one replacement character.
-  EXPECT_EQ(Utf8ToWide("a\xE9\x94"), L"a\uFFFD\uFFFD");
-  EXPECT_EQ(Utf8ToWide("\xC0\xAF"), L"\uFFFD\uFFFD");
-  EXPECT_EQ(Utf8ToWide("\xFF" "b"), L"\uFFFDb");
+  // Truncated, overlong and stray bytes are kept as themselves: a Latin-1 folder name is
+  // still that folder after a round trip, not a new one.
+  for (const std::string bytes : {"a\xE9\x94", "\xC0\xAF", "\xFF" "b", "caf\xE9/", "\xED\xA0\x80"}) {
+    const std::wstring wide = Utf8ToWide(bytes);
+    EXPECT_EQ(WideToUtf8(wide), bytes);
+    EXPECT_TRUE(lumvey::text::HasInvalidBytes(wide));
+  }
+  EXPECT_EQ(Utf8ToWide("\xFF" "b"), std::wstring({static_cast<wchar_t>(0xDCFF), L'b'}));
+  // A surrogate that did not come from a byte has no UTF-8 form.
   EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+  EXPECT_FALSE(lumvey::text::HasInvalidBytes(L"profile 键"));
 }
 
 TEST(JsonText, ToHex8) {
@@ -107,4 +118,25 @@ TEST_F(JsonFileTest, DataFoldersFollowTheEnvironment) {
   unsetenv("LUMVEY_DEFAULT_DATA");
   EXPECT_EQ(DefaultDataFolder(), lumvey::files::ProgramFolder() + L"DefaultData/");
   unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(JsonFileTest, DataFolderPathsAreBytesAndNeverFallBackToTmp) {
+  // A folder name that is not UTF-8 (Latin-1 here) is used as given, not as a new folder
+  // with U+FFFD in its name.
+  const std::string latin1 = WideToUtf8(Folder()) + "caf\xE9";
+  setenv("XDG_DATA_HOME", latin1.c_str(), 1);
+  EXPECT_EQ(WideToUtf8(DeviceDataFolder(L"keyboard")), latin1 + "/LumveyQT512/keyboard/");
+  EXPECT_TRUE(std::filesystem::is_directory(latin1 + "/LumveyQT512/keyboard"));
+
+  // Without HOME and XDG_DATA_HOME the home comes from the user database.
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home != nullptr ? home : "";
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  const passwd* user = getpwuid(getuid());
+  const std::string location = WideToUtf8(lumvey::files::DataFolderLocation());
+  if (home != nullptr) setenv("HOME", savedHome.c_str(), 1);
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(location, std::string(user->pw_dir) + "/.local/share/LumveyQT512/");
+  EXPECT_NE(location.rfind("/tmp/", 0), 0u);
 }

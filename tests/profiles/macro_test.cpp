@@ -139,3 +139,23 @@ TEST_F(MacroProfilesTest, OtherProfilesAreRewrittenOnlyWhenChanged) {
   EXPECT_EQ(ReadText(Path(L"b.Json")), plain);
   EXPECT_EQ(ReadText(Path(L"c.Json")), uses);  // the selected profile is the device's business
 }
+
+// A library file that cannot be written (here a folder stands where it should be): no
+// operation shows a change it could not save, and an import leaves no file behind.
+TEST_F(MacroTest, ALibraryThatCannotBeWrittenChangesNothing) {
+  WriteText(Path(L"m.mac"), R"({"MacroEvents": []})");
+  WriteText(library_.LibraryPath(), R"({"MacroInfo": [{"MacroName": "kept", "Guid": "g1"}]})");
+  WriteText(Path(L"g1.mac"), "{}");
+  library_.LoadMacroList();
+  library_.Select(0);
+  const std::string library = WideToUtf8(library_.LibraryPath());
+  std::filesystem::rename(library, library + ".away");
+  std::filesystem::create_directory(library);
+  EXPECT_EQ(library_.NewMacro(), L"");
+  EXPECT_EQ(library_.ImportMacro(Path(L"m.mac")), L"");
+  EXPECT_EQ(library_.RenameMacro(L"other"), L"");
+  EXPECT_FALSE(library_.DeleteMacro());
+  EXPECT_EQ(Names(), (std::vector<std::wstring>{L"kept"}));
+  EXPECT_TRUE(Exists(Path(L"g1.mac")));
+  EXPECT_EQ(FileCount(), 4u);  // m.mac, g1.mac, the library folder and the moved library
+}

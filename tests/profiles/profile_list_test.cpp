@@ -8,6 +8,8 @@
 
 using namespace profiles_test;
 
+constexpr ProfileStatus kDone = ProfileStatus::kDone;
+
 namespace {
 
 class ProfileListTest : public TempFolderTest {
@@ -17,7 +19,7 @@ class ProfileListTest : public TempFolderTest {
     WriteText(Path(L"default.Json"), R"({"Device": [{"LightInfo": {"Light": 4}}]})");
     list_.SetDeviceType(1);
     list_.SetPaths(Folder(), Path(L"default.Json"));
-    list_.InitProfileList();
+    ASSERT_EQ(list_.InitProfileList(), kDone);
   }
   Json::Value ListFile() const { return LoadJsonValue(Path(L"ProfileList.ini")); }
   std::vector<std::wstring> Names() const { return list_.Items(); }
@@ -45,64 +47,64 @@ TEST_F(ProfileListTest, FirstStartMakesProfile1FromTheDefault) {
 }
 
 TEST_F(ProfileListTest, NewProfileTakesTheFirstFreeNumberAndStopsAtFifty) {
-  ASSERT_TRUE(list_.NewProfile());
-  list_.SelectProfile(1);
-  ASSERT_EQ(list_.RenameProfile(L"Profile2"), 1);
-  list_.SelectProfile(0);
-  ASSERT_TRUE(list_.NewProfile());
+  ASSERT_EQ(list_.NewProfile(), kDone);
+  ASSERT_EQ(list_.SelectProfile(1), kDone);
+  ASSERT_EQ(list_.RenameProfile(L"Profile2"), kDone);
+  ASSERT_EQ(list_.SelectProfile(0), kDone);
+  ASSERT_EQ(list_.NewProfile(), kDone);
   EXPECT_EQ(Names().back(), L"profile3");
   EXPECT_EQ(ListFile()["profileselect"].asInt(), 2);
   EXPECT_EQ(list_.GetCurrentSelection(), 0);  // the new item is not selected
   EXPECT_EQ(LoadJsonValue(list_.GetProfilePathAt(2))["profilename"].asString(), "profile3");
-  while (list_.Items().size() < 50) ASSERT_TRUE(list_.NewProfile());
-  EXPECT_FALSE(list_.NewProfile());
+  while (list_.Items().size() < 50) ASSERT_EQ(list_.NewProfile(), kDone);
+  EXPECT_EQ(list_.NewProfile(), ProfileStatus::kLimitReached);
   // Copy and import are not limited.
-  EXPECT_TRUE(list_.CopyProfile());
+  EXPECT_EQ(list_.CopyProfile(), kDone);
   EXPECT_EQ(list_.GetProfileCount(), 51);
 }
 
 TEST_F(ProfileListTest, DeleteSelectsTheNeighbourAndRemovesTheFile) {
-  list_.NewProfile();
-  list_.NewProfile();
+  ASSERT_EQ(list_.NewProfile(), kDone);
+  ASSERT_EQ(list_.NewProfile(), kDone);
   const std::wstring first = list_.GetProfilePathAt(0);
-  list_.SelectProfile(0);
-  ASSERT_TRUE(list_.DeleteProfile());
+  ASSERT_EQ(list_.SelectProfile(0), kDone);
+  ASSERT_EQ(list_.DeleteProfile(), kDone);
   EXPECT_EQ(list_.GetCurrentSelection(), 0);
   EXPECT_FALSE(Exists(first));
   EXPECT_EQ(Names(), (std::vector<std::wstring>{L"profile2", L"profile3"}));
-  list_.NewProfile();  // profile1 again
-  list_.SelectProfile(2);
+  ASSERT_EQ(list_.NewProfile(), kDone);  // profile1 again
+  ASSERT_EQ(list_.SelectProfile(2), kDone);
   const std::wstring third = list_.GetProfilePathAt(2);
-  ASSERT_TRUE(list_.DeleteProfile());
+  ASSERT_EQ(list_.DeleteProfile(), kDone);
   EXPECT_EQ(list_.GetCurrentSelection(), 1);
   EXPECT_EQ(ListFile()["profileselect"].asInt(), 1);
   EXPECT_EQ(list_.GetCurrentProfileId() + L".Json", list_.GetProfilePathAt(1).substr(Folder().size()));
   EXPECT_FALSE(Exists(third));
-  list_.DeleteProfile();
-  EXPECT_FALSE(list_.DeleteProfile());  // the last one stays
+  ASSERT_EQ(list_.DeleteProfile(), kDone);
+  EXPECT_EQ(list_.DeleteProfile(), ProfileStatus::kLastProfile);  // the last one stays
   EXPECT_EQ(list_.GetProfileCount(), 1);
 }
 
 TEST_F(ProfileListTest, RenameRules) {
-  list_.NewProfile();
-  list_.SelectProfile(0);
-  EXPECT_EQ(list_.RenameProfile(L"PROFILE2"), 0);
-  EXPECT_EQ(list_.RenameProfile(L"  \t"), 2);
-  EXPECT_EQ(list_.RenameProfile(L"Profile1"), 1);  // its own name in another case
-  EXPECT_EQ(list_.RenameProfile(L"竞技"), 1);
+  ASSERT_EQ(list_.NewProfile(), kDone);
+  ASSERT_EQ(list_.SelectProfile(0), kDone);
+  EXPECT_EQ(list_.RenameProfile(L"PROFILE2"), ProfileStatus::kNameTaken);
+  EXPECT_EQ(list_.RenameProfile(L"  \t"), ProfileStatus::kNameBlank);
+  EXPECT_EQ(list_.RenameProfile(L"Profile1"), kDone);  // its own name in another case
+  EXPECT_EQ(list_.RenameProfile(L"竞技"), kDone);
   EXPECT_EQ(ListFile()["profilelist"][0]["profilename"].asString(), "竞技");
   EXPECT_EQ(LoadJsonValue(list_.GetProfilePathAt(0))["profilename"].asString(), "竞技");
   EXPECT_EQ(list_.GetNameEditText(), L"竞技");
 }
 
 TEST_F(ProfileListTest, CopyAndImportNaming) {
-  list_.RenameProfile(L"Gaming");
-  list_.CopyProfile();
-  list_.CopyProfile();
+  ASSERT_EQ(list_.RenameProfile(L"Gaming"), kDone);
+  ASSERT_EQ(list_.CopyProfile(), kDone);
+  ASSERT_EQ(list_.CopyProfile(), kDone);
   EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Gaming", L"Gaming copy", L"Gaming copy copy"}));
   EXPECT_EQ(LoadJsonValue(list_.GetProfilePathAt(2))["Device"][0]["LightInfo"]["Light"].asInt(), 4);
   WriteText(Path(L"Game.json"), R"({"profilename": "x", "profileUUID": "y", "Device": [{"Marker": 1}]})");
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(list_.ImportProfile(Path(L"Game.json")));
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(list_.ImportProfile(Path(L"Game.json")), kDone);
   const auto names = Names();
   EXPECT_EQ(std::vector<std::wstring>(names.end() - 3, names.end()),
             (std::vector<std::wstring>{L"Game", L"Game(1)", L"Game(1)(2)"}));
@@ -111,7 +113,7 @@ TEST_F(ProfileListTest, CopyAndImportNaming) {
   EXPECT_EQ(imported["Device"][0]["Marker"].asInt(), 1);
   EXPECT_EQ(LoadJsonValue(Path(L"Game.json"))["profilename"].asString(), "x");  // source unchanged
   WriteText(Path(L"NotAProfile.json"), R"({"profilename": "x"})");
-  EXPECT_FALSE(list_.ImportProfile(Path(L"NotAProfile.json")));
+  EXPECT_EQ(list_.ImportProfile(Path(L"NotAProfile.json")), ProfileStatus::kNotAProfile);
   // Every identifier is distinct even though they were made within a millisecond.
   std::set<std::string> ids;
   const Json::Value file = ListFile();
@@ -122,10 +124,10 @@ TEST_F(ProfileListTest, CopyAndImportNaming) {
 TEST_F(ProfileListTest, ResetAndExport) {
   Json::Value profile = LoadJsonValue(list_.GetProfilePathAt(0));
   profile["Device"][0]["LightInfo"]["Light"] = 1;
-  SaveJsonValue(list_.GetProfilePathAt(0), profile);
-  ASSERT_TRUE(list_.ExportProfile(Path(L"out.json")));
+  ASSERT_TRUE(SaveJsonValue(list_.GetProfilePathAt(0), profile));
+  ASSERT_EQ(list_.ExportProfile(Path(L"out.json")), kDone);
   EXPECT_EQ(LoadJsonValue(Path(L"out.json")), profile);
-  ASSERT_TRUE(list_.ResetProfile());
+  ASSERT_EQ(list_.ResetProfile(), kDone);
   const Json::Value reset = LoadJsonValue(list_.GetProfilePathAt(0));
   EXPECT_EQ(reset["Device"][0]["LightInfo"]["Light"].asInt(), 4);
   EXPECT_EQ(reset["profilename"].asString(), "profile1");
@@ -137,8 +139,8 @@ TEST_F(ProfileListTest, HeadsetResetKeepsTheUsersEqualiserPresets) {
   profile["Device"][0]["CustomEQNameInfo"][0]["Name"] = "Mine";
   profile["Device"][0]["CustomEQHzValueInfo"][0][0]["value"] = 6;
   profile["Device"][0]["LightInfo"]["Light"] = 1;
-  SaveJsonValue(list_.GetProfilePathAt(0), profile);
-  ASSERT_TRUE(list_.ResetProfile());
+  ASSERT_TRUE(SaveJsonValue(list_.GetProfilePathAt(0), profile));
+  ASSERT_EQ(list_.ResetProfile(), kDone);
   const Json::Value root = LoadJsonValue(list_.GetProfilePathAt(0));
   const Json::Value& e = root["Device"][0];
   EXPECT_EQ(e["CustomEQNameInfo"][0]["Name"].asString(), "Mine");
@@ -150,7 +152,7 @@ TEST_F(ProfileListTest, DamagedListsAreReplacedOrBounded) {
   WriteText(Path(L"ProfileList.ini"), "{ broken");
   CProfileList fresh;
   fresh.SetPaths(Folder(), Path(L"default.Json"));
-  fresh.InitProfileList();
+  ASSERT_EQ(fresh.InitProfileList(), kDone);
   EXPECT_EQ(fresh.Items(), (std::vector<std::wstring>{L"profile1"}));
   EXPECT_EQ(ReadText(Path(L"ProfileList.ini.unreadable")), "{ broken");
   // A selection out of range selects the first profile; an identifier that is a path
@@ -160,12 +162,12 @@ TEST_F(ProfileListTest, DamagedListsAreReplacedOrBounded) {
                 "profileselect": 99})");
   CProfileList odd;
   odd.SetPaths(Folder(), Path(L"default.Json"));
-  odd.InitProfileList();
+  ASSERT_EQ(odd.InitProfileList(), kDone);
   EXPECT_EQ(odd.Items(), (std::vector<std::wstring>{L"a", L""}));
   EXPECT_EQ(odd.GetCurrentSelection(), 0);
   EXPECT_EQ(odd.GetProfilePathAt(0), L"");
-  EXPECT_FALSE(odd.ResetProfile());
-  EXPECT_EQ(odd.RenameProfile(L"b"), 1);
+  EXPECT_EQ(odd.ResetProfile(), ProfileStatus::kCannotWrite);
+  EXPECT_EQ(odd.RenameProfile(L"b"), kDone);
 }
 
 TEST(ProfileTabs, VisibilityByDeviceType) {

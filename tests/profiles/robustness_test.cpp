@@ -122,11 +122,12 @@ TEST_F(RobustnessTest, DamagedListsAndLibrariesNeverCrash) {
     CProfileList profiles;
     profiles.SetPaths(Folder(), Path(L"none.Json"));
     EXPECT_NO_THROW({
-      profiles.InitProfileList();
+      // Only that nothing throws or crashes counts here; the statuses vary with the damage.
+      static_cast<void>(profiles.InitProfileList());
       profiles.GetProfileCount();
-      profiles.CopyProfile();
-      profiles.RenameProfile(L"r" + std::to_wstring(i));
-      profiles.DeleteProfile();
+      static_cast<void>(profiles.CopyProfile());
+      static_cast<void>(profiles.RenameProfile(L"r" + std::to_wstring(i)));
+      static_cast<void>(profiles.DeleteProfile());
     });
     WriteText(Path(L"macro.config"), Damage(library, rng));
     CMacroLibrary macros;
@@ -135,7 +136,7 @@ TEST_F(RobustnessTest, DamagedListsAndLibrariesNeverCrash) {
       macros.LoadMacroList();
       macros.Select(1);
       macros.RenameMacro(L"x" + std::to_wstring(i));
-      macros.DeleteMacro();
+      static_cast<void>(macros.DeleteMacro());
       macros.NewMacro();
     });
   }

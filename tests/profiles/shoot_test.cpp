@@ -21,7 +21,7 @@ class ShootTest : public TempFolderTest {
 TEST_F(ShootTest, InitCopiesEveryMissingOrMalformedSlotFromTheDefaults) {
   WriteText(shoot_.GunPath(2), "{ not json");
   WriteText(shoot_.GunPath(3), R"({"Events": []})");
-  shoot_.InitShootSlots();
+  ASSERT_TRUE(shoot_.InitShootSlots());
   for (int g = 0; g < 3; ++g) EXPECT_EQ(ReadText(shoot_.GunPath(g)), ReadText(shoot_.DefaultGunPath(g))) << g;
   EXPECT_EQ(ReadText(shoot_.GunPath(3)), R"({"Events": []})");  // readable: kept
 }

@@ -9,8 +9,12 @@
 #include <string>
 
 #include "profiles/json_file.h"
+#include "tests/common/temp_folder.h"
 
 namespace profiles_test {
+
+// The tests use the profiles room's names unqualified, through `using namespace profiles_test`.
+using namespace lumvey::profiles;
 
 inline std::wstring SourceDefaults() { return Utf8ToWide(std::string(LUMVEY_SOURCE_DIR) + "/DefaultData/"); }
 
@@ -30,12 +34,7 @@ inline bool Exists(const std::wstring& path) { return std::filesystem::exists(Wi
 // A test that works in its own empty folder (Folder() ends in '/').
 class TempFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = ::testing::TempDir() + "lumvey_profiles_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    folder_ = tmpl + "/";
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { ASSERT_FALSE(folder_.empty()); }
   std::wstring Folder() const { return Utf8ToWide(folder_); }
   std::wstring Path(const std::wstring& name) const { return Folder() + name; }
   size_t FileCount() const {
@@ -45,7 +44,8 @@ class TempFolderTest : public ::testing::Test {
   }
 
  private:
-  std::string folder_;
+  lumvey::test::TempFolder temp_{"lumvey_profiles_"};
+  std::string folder_ = temp_.Path();
 };
 
 }  // namespace profiles_test

@@ -93,11 +93,15 @@ class DevsimProcess {
   std::string Command(const std::string& line) {
     const std::string text = line + "\n";
     if (write(m_stdin, text.data(), text.size()) != ssize_t(text.size())) return "";
-    std::string reply;
+    return ReadLine();
+  }
+  // The next line on its standard output ("" after 5 s without one, or at its end).
+  std::string ReadLine() {
+    std::string line;
     char c;
     pollfd p{m_stdout, POLLIN, 0};
-    while (poll(&p, 1, 5000) == 1 && read(m_stdout, &c, 1) == 1 && c != '\n') reply += c;
-    return reply;
+    while (poll(&p, 1, 5000) == 1 && read(m_stdout, &c, 1) == 1 && c != '\n') line += c;
+    return line;
   }
   void CloseInput() {
     if (m_stdin >= 0) close(m_stdin);
@@ -168,6 +172,13 @@ TEST(DevsimProgramArguments, BadArgumentsExitWithAMessage) {
     devsim.CloseInput();
     EXPECT_EQ(devsim.Wait(), 2);
   }
+}
+
+TEST(DevsimProgramArguments, HelpGoesToStandardOutput) {
+  if (!fs::exists(std::string(LUMVEY_BIN_DIR) + "/devsim")) GTEST_SKIP() << "devsim not built";
+  DevsimProcess devsim({"--help"});
+  EXPECT_EQ(devsim.ReadLine().rfind("usage: devsim --root DIR", 0), 0u);
+  EXPECT_EQ(devsim.Wait(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Ports that live in memory: a test hands a report to a device and reads back what the
 // device sent, on the calling thread, without sockets.
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,8 +15,10 @@ struct FakePortState {
   PortSpec spec;
   PortHandler handler;
   std::mutex mutex;
+  std::condition_variable idle;
   std::vector<std::vector<uint8_t>> inputs;
   bool removed = false;
+  int handling = 0;  // handler calls in progress
 };
 
 class FakePort : public ReportPort {
@@ -28,9 +31,12 @@ class FakePort : public ReportPort {
     return true;
   }
   bool SendFeatureReply(int, const uint8_t*, size_t) override { return false; }
+  // As a real port's: no new handler call starts, and one in progress (a device that
+  // unplugs itself while answering) ends before the device may be destroyed.
   void Remove() override {
-    std::lock_guard<std::mutex> lock(m_state->mutex);
+    std::unique_lock<std::mutex> lock(m_state->mutex);
     m_state->removed = true;
+    m_state->idle.wait(lock, [this] { return m_state->handling == 0; });
   }
   std::string Devnode() const override { return "fake"; }
   size_t ClientCount() const override { return 0; }
@@ -66,9 +72,12 @@ class FakePorts {
     {
       std::lock_guard<std::mutex> lock(port.mutex);
       port.inputs.clear();
+      if (port.removed) return {};
+      ++port.handling;
     }
     port.handler(1, kind, data, len);
     std::lock_guard<std::mutex> lock(port.mutex);
+    if (--port.handling == 0) port.idle.notify_all();
     return port.inputs;
   }
 

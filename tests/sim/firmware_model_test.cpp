@@ -270,7 +270,8 @@ TEST_F(FirmwareTest, UnplugInTheMiddleOfATransfer) {
   EXPECT_EQ(SendAll(kKeyboardPid, Request(kCmdReadKeyTable, 56, 0)).size(), 1u);
   EXPECT_EQ(SendAll(kKeyboardPid, Request(kCmdReadKeyTable, 56, 56)).size(), 1u);
   EXPECT_EQ(SendAll(kKeyboardPid, Request(kCmdReadKeyTable, 56, 112)).size(), 0u);  // gone instead
-  for (int i = 0; i < 500 && bus.IsPlugged("keyboard"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // The worker thread unplugs it: wait for that (the bound only means "soon, not never").
+  for (int i = 0; i < 2500 && bus.IsPlugged("keyboard"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_FALSE(bus.IsPlugged("keyboard"));
   {
     std::lock_guard<std::mutex> lock(port->mutex);

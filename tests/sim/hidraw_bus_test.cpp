@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/hid/hidraw_sysfs.h"
 #include "platform/hid/hid_interface.h"
 #include "sim/sim_bus.h"
 #include "sim_test_util.h"
@@ -28,13 +29,13 @@ class HidrawBusTest : public ::testing::Test {
     char tmpl[] = "/tmp/lumvey-sim-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root = tmpl;
-    setenv("LUMVEY_HID_ROOT", root.c_str(), 1);
+    lumvey::hid::SetHidTreeRoot(root);
     bus = std::make_unique<SimBus>(root);
   }
   void TearDown() override {
     bus.reset();
     std::filesystem::remove_all(root);
-    unsetenv("LUMVEY_HID_ROOT");
+    lumvey::hid::SetHidTreeRoot("/");
   }
 
   // Path of a plugged interface: product id plus the "&mi_..&col.." tail ("" for none).
@@ -132,9 +133,9 @@ TEST_F(HidrawBusTest, EventsReachTheConsumerCollectionOnly) {
   EXPECT_EQ(report[0], 3);
   EXPECT_EQ(report[1] | report[2] << 8, 0x1123);
   // The listener's decoding: one entry carries the 16-bit value.
-  auto& table = events.InputData();
+  auto table = events.InputData();
   ASSERT_TRUE(CHidInterface::UnpackReport(report.data(), n, kHidInput, table.data(), uint32_t(table.size()),
-                                          events.Descriptor()));
+                                          events.Descriptor().get()));
   bool decoded = false;
   for (const auto& e : table)
     decoded |= e.IsButtonData ? (!e.ButtonData.Usages.empty() && e.ButtonData.Usages[0] == 0x1123)

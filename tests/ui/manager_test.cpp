@@ -287,14 +287,22 @@ TEST_F(ManagerTest, BrokenLayoutsFailCleanly) {
 }
 
 TEST_F(ManagerTest, DeletePtrFreesOnlyWhatTheLibraryMade) {
+  static int destroyed = 0;
   struct Record {
     CDuiString name;
+    ~Record() { ++destroyed; }
   };
+  destroyed = 0;
   Record* record = CPaintManagerUI::NewPtr<Record>(Record{L"exit"});
-  CPaintManagerUI::DeletePtr(record);  // freed (the sanitizer build sees a leak otherwise)
-  int local = 0;
+  destroyed = 0;  // the temporary the record was made from
+  CPaintManagerUI::DeletePtr(record);
+  EXPECT_EQ(destroyed, 1);  // freed, its destructor run once
+  CPaintManagerUI::DeletePtr(record);  // no longer registered: not freed twice
+  Record local{L"stack"};
   CPaintManagerUI::DeletePtr(&local);  // not ours: left alone
-  CPaintManagerUI::DeletePtr(nullptr);
+  CPaintManagerUI::DeletePtr(&local);
+  CPaintManagerUI::DeletePtr(static_cast<Record*>(nullptr));
+  EXPECT_EQ(destroyed, 1);
 }
 
 }  // namespace

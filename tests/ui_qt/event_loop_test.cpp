@@ -1,5 +1,6 @@
 // Qt's event loop drives the window messages: a message posted from another thread and a
 // control timer reach a window of the Qt host, and the quit message ends the loop.
+#include <atomic>
 #include <thread>
 
 #include "platform/messages/message_loop.h"
@@ -12,6 +13,7 @@ namespace {
 class LoopWindow : public WindowImplBase {
  public:
   std::vector<std::wstring> seen;
+  std::atomic<bool> timerFired{false};  // read by the posting thread
 
  protected:
   CDuiString GetSkinFile() override {
@@ -19,7 +21,10 @@ class LoopWindow : public WindowImplBase {
   }
   void InitWindow() override { m_pm.SetTimer(m_pm.FindControl(L"b"), 3, 5); }
   void Notify(TNotifyUI& msg) override {
-    if (msg.sType == notify::kTimer && seen.empty()) seen.push_back(L"timer");
+    if (msg.sType == notify::kTimer && seen.empty()) {
+      seen.push_back(L"timer");
+      timerFired = true;
+    }
     WindowImplBase::Notify(msg);
   }
   msg::LResult HandleCustomMessage(MessageId m, WParam w, LParam, bool& handled) override {
@@ -38,8 +43,9 @@ TEST_F(QtFixture, PostedMessagesAndTimersRunOnQtsLoopUntilQuit) {
   ASSERT_TRUE(w.Create({}, L"loop", UI_WS_POPUP | UI_WS_VISIBLE, 0));
   EXPECT_EQ(w.GetClientSize(), (UiSize{200, 100}));
   const msg::Hwnd h = w.GetHWND();
-  std::thread poster([h] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // The message is posted once the timer has fired, however loaded the machine is.
+  std::thread poster([h, &w] {
+    while (!w.timerFired) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     msg::PostMessage(h, msg::WM_USER + 7, 42, 0);
   });
   const int code = CPaintManagerUI::MessageLoop();

@@ -9,6 +9,7 @@
 
 #include "devices/lighting/light_frame.h"
 #include "profiles/profile_records.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::lighting {
 

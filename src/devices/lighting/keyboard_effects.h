@@ -15,6 +15,7 @@
 #include "devices/lighting/light_frame.h"
 #include "devices/lighting/light_tables.h"
 #include "profiles/profile_records.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::lighting {
 

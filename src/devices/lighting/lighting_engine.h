@@ -32,6 +32,7 @@
 #include "devices/lighting/light_frame.h"
 #include "devices/lighting/per_key_overlay.h"
 #include "profiles/profile_records.h"
+#include "devices/profile_names.h"
 
 namespace lumvey::lighting {
 

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/files/unique_fd.h"
 #include "platform/hid/hid_io.h"
 #include "platform/hid/hid_path.h"
 #include "platform/hid/hidraw_sysfs.h"
@@ -39,26 +40,54 @@ constexpr size_t kScratchBytes = kHidMaxReportBytes + 2;
 
 }  // namespace
 
+// Lock order: `lifecycle` first, then either `state` or `io`; no code holds `state` and
+// `io` together.
+struct CHidInterface::OpenState {
+  std::shared_ptr<const HidReportDescriptor> descriptor;
+  HidCaps caps{};
+  HidAttributes attributes{};
+  int mi = 0;
+  int col = 0;
+  // Indexed by HidReportType: input, output, feature.
+  std::array<std::vector<uint8_t>, 3> buffers;
+  std::array<std::vector<HidData>, 3> tables;
+  std::array<std::vector<HidButtonCaps>, 3> buttons;
+  std::array<std::vector<HidValueCaps>, 3> values;
+};
+
 struct CHidInterface::Impl {
-  int abortFd = -1;
+  lumvey::files::UniqueFd abortFd;
   std::mutex lifecycle;  // Open, Reopen and Close one at a time
 
-  std::mutex io;  // guards the fields below
+  mutable std::mutex state;  // guards the fields up to `io`
+  std::wstring path;         // what Open asked for, kept for Reopen
+  bool wantRead = false, wantWrite = false, wantExclusive = false;
+  OpenState open;  // what the accessors copy from
+
+  mutable std::mutex io;  // guards the fields below
   std::condition_variable idle;
-  int fd = -1;
+  lumvey::files::UniqueFd fd;
   bool isSocket = false;
   bool numbered = false;  // reports carry their id in byte 0 on the wire
-  int active = 0;         // operations between entry and exit
+  bool canRead = false, canWrite = false;
+  std::shared_ptr<const HidReportDescriptor> descriptor;  // the open collection's
+  int active = 0;                                         // operations between entry and exit
   std::string devnode;
 
-  // Admits one operation while the interface is open; the scope keeps Close waiting.
+  // Admits one operation while the interface is open and takes what it needs to know
+  // under the lock; the scope keeps Close waiting until the operation has left.
   class Scope {
    public:
     explicit Scope(Impl& impl) : m_impl(impl) {
       std::lock_guard lock(impl.io);
-      if (impl.fd < 0) return;
+      if (!impl.fd) return;
       ++impl.active;
-      m_fd = impl.fd;
+      m_fd = impl.fd.Get();
+      isSocket = impl.isSocket;
+      numbered = impl.numbered;
+      canRead = impl.canRead;
+      canWrite = impl.canWrite;
+      descriptor = impl.descriptor;
     }
     ~Scope() {
       if (m_fd < 0) return;
@@ -69,6 +98,9 @@ struct CHidInterface::Impl {
     Scope& operator=(const Scope&) = delete;
     int fd() const { return m_fd; }
 
+    bool isSocket = false, numbered = false, canRead = false, canWrite = false;
+    std::shared_ptr<const HidReportDescriptor> descriptor;
+
    private:
     Impl& m_impl;
     int m_fd = -1;
@@ -77,30 +109,36 @@ struct CHidInterface::Impl {
   // Releases every waiter, waits for all operations to leave, then closes the fd.
   void Shut() {
     std::unique_lock lock(io);
-    if (fd < 0) return;
-    const int devnodeFd = fd;
-    fd = -1;  // no new operation gets in
+    if (!fd) return;
+    lumvey::files::UniqueFd closing = std::move(fd);  // no new operation gets in
+    descriptor.reset();
     if (active > 0) {
       const uint64_t tokens = uint64_t(active);
-      [[maybe_unused]] ssize_t n = ::write(abortFd, &tokens, sizeof tokens);
+      [[maybe_unused]] ssize_t n = ::write(abortFd.Get(), &tokens, sizeof tokens);
     }
     idle.wait(lock, [this] { return active == 0; });
-    ::close(devnodeFd);
+    closing.Reset();
     // Tokens nobody took must not abort the first read after the next open.
     uint64_t token;
-    while (::read(abortFd, &token, sizeof token) == sizeof token) {
+    while (::read(abortFd.Get(), &token, sizeof token) == sizeof token) {
     }
+  }
+
+  // Runs take(open) under the state lock and returns its copy.
+  template <typename Take>
+  auto Read(Take take) const {
+    std::lock_guard lock(state);
+    return take(open);
   }
 };
 
 CHidInterface::CHidInterface() : m_impl(std::make_unique<Impl>()) {
-  m_impl->abortFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
+  m_impl->abortFd.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE));
 }
 
 CHidInterface::~CHidInterface() {
   Close();
   FreePathList();
-  if (m_impl->abortFd >= 0) ::close(m_impl->abortFd);
 }
 
 // ---- path list ----
@@ -154,33 +192,7 @@ void CHidInterface::FreePathList() {
 
 // ---- open and close ----
 
-int CHidInterface::Open(const wchar_t* path, bool read, bool write, bool overlapped, bool exclusive) {
-  if (path == nullptr || std::wcslen(path) > lumvey::hid::kMaxPathLength) {
-    Close();
-    return 0;
-  }
-  {
-    std::lock_guard lock(m_impl->lifecycle);
-    m_openRead = read;
-    m_openWrite = write;
-    m_openOverlapped = overlapped;  // every transfer here waits with a time-out and can be aborted
-    m_openExclusive = exclusive;
-    m_path = path;
-  }
-  return Reopen();
-}
-
 namespace {
-
-void FreeTables(std::vector<uint8_t>* buffers[3], std::vector<HidData>* tables[3],
-                std::vector<HidButtonCaps>* buttons[3], std::vector<HidValueCaps>* values[3]) {
-  for (int t = 0; t < 3; ++t) {
-    *buffers[t] = {};
-    *tables[t] = {};
-    *buttons[t] = {};
-    *values[t] = {};
-  }
-}
 
 // Button entries first, in cap order, then one value entry per value usage.
 void BuildDataTable(const HidReportDescriptor& descriptor, HidReportType type,
@@ -216,23 +228,50 @@ void BuildDataTable(const HidReportDescriptor& descriptor, HidReportType type,
 
 }  // namespace
 
+int CHidInterface::Open(const wchar_t* path, bool read, bool write, bool overlapped, bool exclusive) {
+  // Every transfer here waits with a time-out and can be aborted: "overlapped" changes nothing.
+  static_cast<void>(overlapped);
+  std::lock_guard lifecycle(m_impl->lifecycle);
+  if (path == nullptr || std::wcslen(path) > lumvey::hid::kMaxPathLength) {
+    CloseLocked();
+    return 0;
+  }
+  {
+    std::lock_guard lock(m_impl->state);
+    m_impl->wantRead = read;
+    m_impl->wantWrite = write;
+    m_impl->wantExclusive = exclusive;
+    m_impl->path = path;
+  }
+  return ReopenLocked();
+}
+
 int CHidInterface::Reopen() {
-  using namespace lumvey::hid;
-  std::lock_guard lock(m_impl->lifecycle);
-  std::vector<uint8_t>* buffers[3] = {&m_inputReport, &m_outputReport, &m_featureReport};
-  std::vector<HidData>* tables[3] = {&m_inputData, &m_outputData, &m_featureData};
-  std::vector<HidButtonCaps>* buttons[3] = {&m_inputButtonCaps, &m_outputButtonCaps, &m_featureButtonCaps};
-  std::vector<HidValueCaps>* values[3] = {&m_inputValueCaps, &m_outputValueCaps, &m_featureValueCaps};
+  std::lock_guard lifecycle(m_impl->lifecycle);
+  return ReopenLocked();
+}
 
+void CHidInterface::CloseLocked() {
   m_impl->Shut();
-  FreeTables(buffers, tables, buttons, values);
-  m_descriptor.reset();
-  m_caps = {};
-  m_attributes = {};
-  m_mi = m_col = 0;
-  if (m_path.empty() || m_path.size() > kMaxPathLength) return 0;
+  std::lock_guard lock(m_impl->state);
+  m_impl->open = {};
+}
 
-  const wchar_t* path = m_path.c_str();
+int CHidInterface::ReopenLocked() {
+  using namespace lumvey::hid;
+  CloseLocked();
+  std::wstring wanted;
+  bool read, write, exclusive;
+  {
+    std::lock_guard lock(m_impl->state);
+    wanted = m_impl->path;
+    read = m_impl->wantRead;
+    write = m_impl->wantWrite;
+    exclusive = m_impl->wantExclusive;
+  }
+  if (wanted.empty() || wanted.size() > kMaxPathLength) return 0;
+
+  const wchar_t* path = wanted.c_str();
   const std::string devnode = DevnodeOfPath(path);
   HidrawNode node;
   if (!ReadHidrawNodeOfDevnode(devnode, &node)) return 0;
@@ -244,55 +283,55 @@ int CHidInterface::Reopen() {
   const uint32_t col = PathToken(path, L"&col").value_or(0);
   // No "&col" means the single collection; several collections need one named.
   if (views.empty() || (col == 0 && views.size() != 1) || col > views.size()) return 0;
-  std::unique_ptr<HidReportDescriptor> descriptor = std::move(views[col == 0 ? 0 : col - 1]);
+  std::shared_ptr<const HidReportDescriptor> descriptor = std::move(views[col == 0 ? 0 : col - 1]);
 
   bool isSocket = false;
-  const int fd = OpenDevnode(devnode, m_openRead, m_openWrite, m_openExclusive, &isSocket);
-  if (fd < 0) return 0;
+  lumvey::files::UniqueFd fd(OpenDevnode(devnode, read, write, exclusive, &isSocket));
+  if (!fd) return 0;
 
-  m_caps = descriptor->Caps();
-  m_attributes = {node.vendorId, node.productId, node.version};
-  const uint16_t lengths[3] = {m_caps.InputReportByteLength, m_caps.OutputReportByteLength,
-                               m_caps.FeatureReportByteLength};
-  for (int t = 0; t < 3; ++t) {
+  OpenState next;
+  next.descriptor = descriptor;
+  next.caps = descriptor->Caps();
+  next.attributes = {node.vendorId, node.productId, node.version};
+  const uint16_t lengths[3] = {next.caps.InputReportByteLength, next.caps.OutputReportByteLength,
+                               next.caps.FeatureReportByteLength};
+  for (size_t t = 0; t < 3; ++t) {
     const HidReportType type = HidReportType(t);
-    buffers[t]->assign(lengths[t], 0);
-    descriptor->GetSpecificButtonCaps(type, 0, 0, 0, buttons[t]);
-    descriptor->GetSpecificValueCaps(type, 0, 0, 0, values[t]);
-    BuildDataTable(*descriptor, type, *buttons[t], *values[t], tables[t]);
+    next.buffers[t].assign(lengths[t], 0);
+    descriptor->GetSpecificButtonCaps(type, 0, 0, 0, &next.buttons[t]);
+    descriptor->GetSpecificValueCaps(type, 0, 0, 0, &next.values[t]);
+    BuildDataTable(*descriptor, type, next.buttons[t], next.values[t], &next.tables[t]);
   }
-  m_mi = int(PathToken(path, L"&mi_").value_or(0));
-  m_col = int(col);
-  const bool numbered = descriptor->UsesReportIds();
-  m_descriptor = std::move(descriptor);
-
+  next.mi = int(PathToken(path, L"&mi_").value_or(0));
+  next.col = int(col);
+  {
+    std::lock_guard lock(m_impl->state);
+    m_impl->open = std::move(next);
+  }
   std::lock_guard ioLock(m_impl->io);
-  m_impl->fd = fd;
+  m_impl->fd = std::move(fd);
   m_impl->isSocket = isSocket;
-  m_impl->numbered = numbered;
+  m_impl->numbered = descriptor->UsesReportIds();
+  m_impl->canRead = read;
+  m_impl->canWrite = write;
+  m_impl->descriptor = std::move(descriptor);
   m_impl->devnode = devnode;
   return 1;
 }
 
 void CHidInterface::Close() {
-  std::lock_guard lock(m_impl->lifecycle);
-  m_impl->Shut();
-  std::vector<uint8_t>* buffers[3] = {&m_inputReport, &m_outputReport, &m_featureReport};
-  std::vector<HidData>* tables[3] = {&m_inputData, &m_outputData, &m_featureData};
-  std::vector<HidButtonCaps>* buttons[3] = {&m_inputButtonCaps, &m_outputButtonCaps, &m_featureButtonCaps};
-  std::vector<HidValueCaps>* values[3] = {&m_inputValueCaps, &m_outputValueCaps, &m_featureValueCaps};
-  FreeTables(buffers, tables, buttons, values);
-  m_descriptor.reset();
+  std::lock_guard lifecycle(m_impl->lifecycle);
+  CloseLocked();
 }
 
 bool CHidInterface::IsOpen() const {
   std::lock_guard lock(m_impl->io);
-  return m_impl->fd >= 0;
+  return m_impl->fd.Valid();
 }
 
 void CHidInterface::Abort() {
   const uint64_t token = 1;
-  [[maybe_unused]] ssize_t n = ::write(m_impl->abortFd, &token, sizeof token);
+  [[maybe_unused]] ssize_t n = ::write(m_impl->abortFd.Get(), &token, sizeof token);
 }
 
 bool CHidInterface::PathPresent(const wchar_t* path) {
@@ -301,21 +340,62 @@ bool CHidInterface::PathPresent(const wchar_t* path) {
   return ::stat(lumvey::hid::DevnodeOfPath(path).c_str(), &st) == 0;
 }
 
+HidCaps CHidInterface::Caps() const {
+  return m_impl->Read([](const OpenState& o) { return o.caps; });
+}
+HidAttributes CHidInterface::Attributes() const {
+  return m_impl->Read([](const OpenState& o) { return o.attributes; });
+}
+std::shared_ptr<const HidReportDescriptor> CHidInterface::Descriptor() const {
+  return m_impl->Read([](const OpenState& o) { return o.descriptor; });
+}
+int CHidInterface::Mi() const {
+  return m_impl->Read([](const OpenState& o) { return o.mi; });
+}
+int CHidInterface::Col() const {
+  return m_impl->Read([](const OpenState& o) { return o.col; });
+}
+std::vector<HidData> CHidInterface::InputData() const {
+  return m_impl->Read([](const OpenState& o) { return o.tables[kHidInput]; });
+}
+std::vector<HidData> CHidInterface::OutputData() const {
+  return m_impl->Read([](const OpenState& o) { return o.tables[kHidOutput]; });
+}
+std::vector<HidData> CHidInterface::FeatureData() const {
+  return m_impl->Read([](const OpenState& o) { return o.tables[kHidFeature]; });
+}
+std::vector<uint8_t> CHidInterface::InputReportBuffer() const {
+  return m_impl->Read([](const OpenState& o) { return o.buffers[kHidInput]; });
+}
+std::vector<HidButtonCaps> CHidInterface::InputButtonCaps() const {
+  return m_impl->Read([](const OpenState& o) { return o.buttons[kHidInput]; });
+}
+std::vector<HidValueCaps> CHidInterface::InputValueCaps() const {
+  return m_impl->Read([](const OpenState& o) { return o.values[kHidInput]; });
+}
+
+std::wstring CHidInterface::Path() const {
+  std::lock_guard lock(m_impl->state);
+  return m_impl->path;
+}
+
 // ---- reports ----
 
 int CHidInterface::ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs) {
   if (transferred != nullptr) *transferred = 0;
-  if (buffer == nullptr || count == 0 || !m_openRead) return 0;
+  if (buffer == nullptr || count == 0) return 0;
   Impl::Scope scope(*m_impl);
-  if (scope.fd() < 0) return 0;
-  m_readPending = true;
-  const bool isSocket = m_impl->isSocket;
-  const bool numbered = m_impl->numbered;
+  if (scope.fd() < 0 || !scope.canRead) return 0;
+  const bool isSocket = scope.isSocket;
+  const bool numbered = scope.numbered;
   const Deadline deadline(timeoutMs);
   std::array<uint8_t, kScratchBytes> scratch;
   int result = 0;
-  for (;;) {
-    if (lumvey::hid::WaitReady(scope.fd(), POLLIN, m_impl->abortFd, deadline) != WaitResult::kReady) break;
+  for (bool first = true;; first = false) {
+    // Reports that are not the answer (a mouse's movement on the same node, 1000 a second)
+    // keep the node readable: the deadline, not their end, ends the wait.
+    if (!first && deadline.Passed()) break;
+    if (lumvey::hid::WaitReady(scope.fd(), POLLIN, m_impl->abortFd.Get(), deadline) != WaitResult::kReady) break;
     // Byte 0 of scratch is left free: it takes the datagram kind, or the report id 0 of a
     // device without numbered reports (hidraw then delivers the data alone).
     ssize_t n;
@@ -326,7 +406,7 @@ int CHidInterface::ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transfe
       if (n > 0) --n;
     } else {
       n = ::read(scope.fd(), scratch.data() + 1, scratch.size() - 1);
-      if (n == 0) continue;
+      if (n == 0) break;  // end of file: nothing will ever come (a hidraw node never says so)
     }
     if (n < 0) {
       if (errno == EAGAIN || errno == EINTR) continue;
@@ -340,37 +420,35 @@ int CHidInterface::ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transfe
       ++length;
     }
     // Several collections share one node: keep only this collection's reports.
-    if (length == 0 || !m_descriptor->HasReport(kHidInput, report[0])) continue;
+    if (length == 0 || !scope.descriptor->HasReport(kHidInput, report[0])) continue;
     const uint32_t copied = uint32_t(std::min<size_t>(count, length));
     std::memcpy(buffer, report, copied);
     if (transferred != nullptr) *transferred = copied;
     result = 1;
     break;
   }
-  m_readPending = false;
   return result;
 }
 
 int CHidInterface::WriteReport(const uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs) {
   if (transferred != nullptr) *transferred = 0;
-  if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1 || !m_openWrite) return 0;
+  if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1) return 0;
   Impl::Scope scope(*m_impl);
-  if (scope.fd() < 0) return 0;
-  m_writePending = true;
-  const bool isSocket = m_impl->isSocket;
+  if (scope.fd() < 0 || !scope.canWrite) return 0;
+  const bool isSocket = scope.isSocket;
   // On the wire a device without numbered reports gets the data alone; hidraw drops the 0
   // itself, the socket gets what the wire would carry.
   std::array<uint8_t, kScratchBytes> frame;
   size_t frameLength = 0;
   if (isSocket) {
-    const uint32_t skip = m_impl->numbered ? 0 : 1;
+    const uint32_t skip = scope.numbered ? 0 : 1;
     frame[0] = lumvey::hid::kFrameReport;
     std::memcpy(frame.data() + 1, buffer + skip, count - skip);
     frameLength = 1 + count - skip;
   }
   const Deadline deadline(timeoutMs);
   int result = 0;
-  while (lumvey::hid::WaitReady(scope.fd(), POLLOUT, m_impl->abortFd, deadline) == WaitResult::kReady) {
+  while (lumvey::hid::WaitReady(scope.fd(), POLLOUT, m_impl->abortFd.Get(), deadline) == WaitResult::kReady) {
     const ssize_t n = isSocket ? ::send(scope.fd(), frame.data(), frameLength, MSG_DONTWAIT | MSG_NOSIGNAL)
                                : ::write(scope.fd(), buffer, count);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -380,7 +458,6 @@ int CHidInterface::WriteReport(const uint8_t* buffer, uint32_t count, uint32_t* 
     }
     break;
   }
-  m_writePending = false;
   return result;
 }
 
@@ -388,11 +465,11 @@ bool CHidInterface::SetFeature(const uint8_t* buffer, uint32_t count) {
   if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1) return false;
   Impl::Scope scope(*m_impl);
   if (scope.fd() < 0) return false;
-  if (!m_impl->isSocket) {
+  if (!scope.isSocket) {
     std::vector<uint8_t> copy(buffer, buffer + count);
     return ::ioctl(scope.fd(), HIDIOCSFEATURE(count), copy.data()) >= 0;
   }
-  const uint32_t skip = m_impl->numbered ? 0 : 1;
+  const uint32_t skip = scope.numbered ? 0 : 1;
   std::vector<uint8_t> frame(1 + count - skip);
   frame[0] = lumvey::hid::kFrameSetFeature;
   std::memcpy(frame.data() + 1, buffer + skip, count - skip);
@@ -403,23 +480,27 @@ bool CHidInterface::GetFeature(uint8_t* buffer, uint32_t count) {
   if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1) return false;
   Impl::Scope scope(*m_impl);
   if (scope.fd() < 0) return false;
-  if (!m_impl->isSocket) return ::ioctl(scope.fd(), HIDIOCGFEATURE(count), buffer) > 0;
-  return lumvey::hid::SocketGetFeature(m_impl->devnode, buffer, count, m_impl->numbered,
-                                       kSocketFeatureTimeoutMs) > 0;
+  if (!scope.isSocket) return ::ioctl(scope.fd(), HIDIOCGFEATURE(count), buffer) > 0;
+  std::string devnode;
+  {
+    std::lock_guard lock(m_impl->io);
+    devnode = m_impl->devnode;
+  }
+  return lumvey::hid::SocketGetFeature(devnode, buffer, count, scope.numbered, kSocketFeatureTimeoutMs) > 0;
 }
 
 bool CHidInterface::SetOutputReport(const uint8_t* buffer, uint32_t count) {
   if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1) return false;
   Impl::Scope scope(*m_impl);
   if (scope.fd() < 0) return false;
-  if (!m_impl->isSocket) {
+  if (!scope.isSocket) {
     std::vector<uint8_t> copy(buffer, buffer + count);
     if (::ioctl(scope.fd(), HIDIOCSOUTPUT(count), copy.data()) >= 0) return true;
     // Kernels before 5.11 lack the ioctl: the interrupt pipe carries the report as well.
     if (errno != ENOTTY && errno != EINVAL) return false;
     return ::write(scope.fd(), buffer, count) == ssize_t(count);
   }
-  const uint32_t skip = m_impl->numbered ? 0 : 1;
+  const uint32_t skip = scope.numbered ? 0 : 1;
   std::vector<uint8_t> frame(1 + count - skip);
   frame[0] = lumvey::hid::kFrameReport;
   std::memcpy(frame.data() + 1, buffer + skip, count - skip);

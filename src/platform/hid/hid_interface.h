@@ -8,10 +8,8 @@
 // devnode; "&col" is present only when the descriptor has several top-level collections.
 // When the devnode is a SOCK_SEQPACKET Unix socket (the device simulator), the interface
 // connects to it instead of opening it; see docs/architecture.md for the framing.
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +48,10 @@ struct HidData {
   } ValueData;
 };
 
+// Threads: the reports (ReadReport, WriteReport, the feature calls, Abort) may run on
+// several threads at once and while another thread opens, reopens or closes the interface.
+// The accessors below return copies taken under a lock, never references into what Reopen
+// rebuilds. The path list (Enumerate, NextPath, FreePathList) belongs to one thread.
 class CHidInterface {
  public:
   CHidInterface();
@@ -57,72 +59,70 @@ class CHidInterface {
   CHidInterface(const CHidInterface&) = delete;
   CHidInterface& operator=(const CHidInterface&) = delete;
 
-  // Path list of every HID interface present (one per top-level collection).
-  int Enumerate();
+  // Path list of every HID interface present (one per top-level collection). 1 on success,
+  // 0 when the interfaces cannot be listed.
+  [[nodiscard]] int Enumerate();
   const wchar_t* NextPath();
   void FreePathList();
   int PathCount() const { return m_pathCount; }
 
-  int Open(const wchar_t* path, bool read, bool write, bool overlapped, bool exclusive);
-  int Reopen();
+  // 1 when the interface is open afterwards, 0 otherwise.
+  [[nodiscard]] int Open(const wchar_t* path, bool read, bool write, bool overlapped, bool exclusive);
+  [[nodiscard]] int Reopen();
   void Close();
   bool IsOpen() const;
 
   // 1 when a report was read / written, 0 otherwise (time-out, abort, failure).
-  int ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs);
-  int WriteReport(const uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs);
+  [[nodiscard]] int ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs);
+  [[nodiscard]] int WriteReport(const uint8_t* buffer, uint32_t count, uint32_t* transferred, uint32_t timeoutMs);
 
   // Feature and output reports through the control channel (byte 0 is the report id).
-  bool SetFeature(const uint8_t* buffer, uint32_t count);
-  bool GetFeature(uint8_t* buffer, uint32_t count);
-  bool SetOutputReport(const uint8_t* buffer, uint32_t count);
+  [[nodiscard]] bool SetFeature(const uint8_t* buffer, uint32_t count);
+  [[nodiscard]] bool GetFeature(uint8_t* buffer, uint32_t count);
+  [[nodiscard]] bool SetOutputReport(const uint8_t* buffer, uint32_t count);
 
   // Decodes one report into a data table. Entries whose report id is not buffer[0] are untouched.
-  static bool UnpackReport(const uint8_t* report, uint32_t length, HidReportType type,
-                           HidData* table, uint32_t entries, const HidReportDescriptor* descriptor);
+  [[nodiscard]] static bool UnpackReport(const uint8_t* report, uint32_t length, HidReportType type,
+                                         HidData* table, uint32_t entries, const HidReportDescriptor* descriptor);
 
   // Releases a read or write that waits in another thread (one waiter per call).
   void Abort();
 
-  const HidCaps& Caps() const { return m_caps; }
-  const HidAttributes& Attributes() const { return m_attributes; }
-  const HidReportDescriptor* Descriptor() const { return m_descriptor.get(); }
-  const std::wstring& Path() const { return m_path; }
-  int Mi() const { return m_mi; }
-  int Col() const { return m_col; }
+  // What the open interface knows about itself (zeros and empty lists when closed).
+  HidCaps Caps() const;
+  HidAttributes Attributes() const;
+  // Stays valid for its holder even when the interface is reopened or closed meanwhile.
+  std::shared_ptr<const HidReportDescriptor> Descriptor() const;
+  std::wstring Path() const;
+  int Mi() const;
+  int Col() const;
 
-  std::vector<HidData>& InputData() { return m_inputData; }
-  std::vector<uint8_t>& InputReportBuffer() { return m_inputReport; }
-  const std::vector<HidButtonCaps>& InputButtonCaps() const { return m_inputButtonCaps; }
-  const std::vector<HidValueCaps>& InputValueCaps() const { return m_inputValueCaps; }
-  std::vector<HidData>& OutputData() { return m_outputData; }
-  std::vector<HidData>& FeatureData() { return m_featureData; }
+  // Data tables to decode reports into (UnpackReport), one entry per button cap and per
+  // value usage, and a zeroed buffer of the input report's length.
+  std::vector<HidData> InputData() const;
+  std::vector<uint8_t> InputReportBuffer() const;
+  std::vector<HidButtonCaps> InputButtonCaps() const;
+  std::vector<HidValueCaps> InputValueCaps() const;
+  std::vector<HidData> OutputData() const;
+  std::vector<HidData> FeatureData() const;
 
   // True while the interface's devnode exists (the removal probe: opens nothing).
   static bool PathPresent(const wchar_t* path);
 
  private:
   struct Impl;
+  // What Open and Reopen learn about an interface; replaced whole, read through copies.
+  struct OpenState;
+  // Under Impl::lifecycle.
+  int ReopenLocked();
+  void CloseLocked();
+
   std::unique_ptr<Impl> m_impl;
 
   std::vector<std::wstring> m_paths;  // grows 8, 16, 32, ...
   int m_pathCount = 0;
   uint32_t m_pathCursor = 0;
   bool m_pathListPresent = false;
-
-  bool m_openRead = false, m_openWrite = false, m_openOverlapped = false, m_openExclusive = false;
-  std::wstring m_path;
-  std::unique_ptr<HidReportDescriptor> m_descriptor;
-  HidCaps m_caps{};
-  HidAttributes m_attributes{};
-  std::vector<uint8_t> m_inputReport, m_outputReport, m_featureReport;
-  std::vector<HidData> m_inputData, m_outputData, m_featureData;
-  std::vector<HidButtonCaps> m_inputButtonCaps, m_outputButtonCaps, m_featureButtonCaps;
-  std::vector<HidValueCaps> m_inputValueCaps, m_outputValueCaps, m_featureValueCaps;
-  int m_mi = 0;
-  int m_col = 0;
-  std::atomic<bool> m_readPending{false};
-  std::atomic<bool> m_writePending{false};
 };
 
 uint16_t PathVid(const wchar_t* path);

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,36 +15,37 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/unique_fd.h"
 #include "platform/hid/report_descriptor.h"
 
 namespace lumvey::hid {
 namespace {
+
+// How long a connect may wait while the simulated device's queue of new connections is
+// full (its thread accepts them one by one).
+constexpr int kConnectWaitMs = 1000;
 
 int ConnectSocket(const std::string& devnode) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (devnode.size() >= sizeof address.sun_path) return -1;
   std::memcpy(address.sun_path, devnode.c_str(), devnode.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
+  // A blocking connect waits for room in a full queue instead of failing with EAGAIN, as a
+  // non-blocking one would when many connections come at once; the send time-out bounds it.
+  files::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  if (!fd) return -1;
+  const timeval wait{kConnectWaitMs / 1000, (kConnectWaitMs % 1000) * 1000};
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
   int rc;
   do {
-    rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   } while (rc < 0 && errno == EINTR);
-  if (rc < 0 && errno == EINPROGRESS) {
-    // A Unix socket connects at once or not at all in practice; wait briefly to be sure.
-    pollfd p{fd, POLLOUT, 0};
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::poll(&p, 1, 1000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
-      rc = 0;
-    }
-  }
-  if (rc < 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  if (rc < 0) return -1;
+  const timeval none{0, 0};
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags | O_NONBLOCK) != 0) return -1;
+  return fd.Release();
 }
 
 }  // namespace
@@ -58,17 +60,14 @@ int OpenDevnode(const std::string& devnode, bool read, bool write, bool exclusiv
   if (!S_ISCHR(st.st_mode)) return -1;
   *isSocket = false;
   const int access = read && write ? O_RDWR : (write ? O_WRONLY : O_RDONLY);
-  const int fd = ::open(devnode.c_str(), access | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+  files::UniqueFd fd(::open(devnode.c_str(), access | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return -1;
   // hidraw has no share modes; an advisory lock keeps our own exclusive and writing openers
   // apart the way a share mode would.
   if (exclusive || write) {
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-      ::close(fd);
-      return -1;
-    }
+    if (::flock(fd.Get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) return -1;
   }
-  return fd;
+  return fd.Release();
 }
 
 Deadline::Deadline(uint32_t timeoutMs)
@@ -107,30 +106,30 @@ WaitResult WaitReady(int fd, short events, int abortFd, const Deadline& deadline
 uint32_t SocketGetFeature(const std::string& devnode, uint8_t* buffer, uint32_t count, bool numbered,
                           uint32_t timeoutMs) {
   if (buffer == nullptr || count == 0 || count > 0xFFFF) return 0;
-  const int fd = ConnectSocket(devnode);
-  if (fd < 0) return 0;
+  const files::UniqueFd fd(ConnectSocket(devnode));
+  if (!fd) return 0;
   const uint8_t reportId = buffer[0];
   const uint8_t request[4] = {kFrameGetFeature, reportId, uint8_t(count & 0xFF), uint8_t(count >> 8)};
-  uint32_t copied = 0;
-  if (::send(fd, request, sizeof request, MSG_NOSIGNAL) == ssize_t(sizeof request)) {
-    const Deadline deadline(timeoutMs);
-    std::vector<uint8_t> datagram(kHidMaxReportBytes + 2);
-    const int noAbort = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
-    while (noAbort >= 0 && WaitReady(fd, POLLIN, noAbort, deadline) == WaitResult::kReady) {
-      const ssize_t n = ::recv(fd, datagram.data(), datagram.size(), MSG_DONTWAIT);
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      if (n <= 0) break;  // the device went away
-      // Input reports reach every connection; only the reply to this request counts.
-      if (datagram[0] != kFrameFeatureReply || n < 2) continue;
-      if (numbered && datagram[1] != reportId) continue;
-      copied = std::min<uint32_t>(count, uint32_t(n - 1));
-      std::memcpy(buffer, datagram.data() + 1, copied);
-      break;
-    }
-    if (noAbort >= 0) ::close(noAbort);
+  if (::send(fd.Get(), request, sizeof request, MSG_NOSIGNAL) != ssize_t(sizeof request)) return 0;
+  // Nothing aborts this wait but its own deadline: an eventfd nobody signals.
+  const files::UniqueFd noAbort(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE));
+  if (!noAbort) return 0;
+  const Deadline deadline(timeoutMs);
+  std::vector<uint8_t> datagram(kHidMaxReportBytes + 2);
+  // Input reports keep the connection readable: the deadline, not their end, ends the wait.
+  for (bool first = true; first || !deadline.Passed(); first = false) {
+    if (WaitReady(fd.Get(), POLLIN, noAbort.Get(), deadline) != WaitResult::kReady) break;
+    const ssize_t n = ::recv(fd.Get(), datagram.data(), datagram.size(), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) break;  // the device went away
+    // Input reports reach every connection; only the reply to this request counts.
+    if (datagram[0] != kFrameFeatureReply || n < 2) continue;
+    if (numbered && datagram[1] != reportId) continue;
+    const uint32_t copied = std::min<uint32_t>(count, uint32_t(n - 1));
+    std::memcpy(buffer, datagram.data() + 1, copied);
+    return copied;
   }
-  ::close(fd);
-  return copied;
+  return 0;
 }
 
 }  // namespace lumvey::hid

@@ -23,6 +23,7 @@ class Deadline {
   explicit Deadline(uint32_t timeoutMs);
   // Milliseconds left for poll(): -1 when infinite, 0 when passed.
   int RemainingMs() const;
+  bool Passed() const { return RemainingMs() == 0; }
 
  private:
   bool m_infinite;

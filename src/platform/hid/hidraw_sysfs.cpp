@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,27 +10,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
+#include "platform/files/unique_fd.h"
 #include "platform/hid/report_descriptor.h"
 
 namespace lumvey::hid {
 namespace {
 
-// Reads at most limit bytes of a small sysfs file.
+// Reads at most limit bytes of a small sysfs file. Attributes are regular files; anything
+// else (a FIFO in a tree someone built) is refused without being waited on.
 bool ReadFile(const std::string& path, size_t limit, std::string* out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd) return false;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   out->clear();
   char chunk[4096];
   bool ok = true;
   while (out->size() < limit) {
-    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - out->size()));
+    const ssize_t n = ::read(fd.Get(), chunk, std::min(sizeof chunk, limit - out->size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
     out->append(chunk, size_t(n));
   }
-  ::close(fd);
   return ok;
 }
 
@@ -108,9 +114,25 @@ bool ReadNodeByName(const std::string& root, const std::string& name, HidrawNode
 
 }  // namespace
 
+namespace {
+
+std::mutex rootMutex;
+std::optional<std::string> root;  // guarded by rootMutex; empty until first asked for
+
+}  // namespace
+
 std::string HidTreeRoot() {
-  const char* root = std::getenv("LUMVEY_HID_ROOT");
-  return root != nullptr && *root != '\0' ? root : "/";
+  std::lock_guard lock(rootMutex);
+  if (!root) {
+    const char* fromEnvironment = std::getenv("LUMVEY_HID_ROOT");
+    root = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/";
+  }
+  return *root;
+}
+
+void SetHidTreeRoot(const std::string& newRoot) {
+  std::lock_guard lock(rootMutex);
+  root = newRoot.empty() ? "/" : newRoot;
 }
 
 std::string UnderRoot(const std::string& root, const std::string& relative) {
@@ -121,7 +143,14 @@ std::string UnderRoot(const std::string& root, const std::string& relative) {
 bool ListHidrawNumbers(const std::string& root, std::vector<int>* numbers) {
   numbers->clear();
   DIR* dir = ::opendir(UnderRoot(root, "sys/class/hidraw").c_str());
-  if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR;
+  if (dir == nullptr) {
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+    // No hidraw class directory: no hidraw device is present, as long as the tree itself
+    // is there. A root that does not exist (a mistyped LUMVEY_HID_ROOT) is a failure, not
+    // an empty bus.
+    struct stat st {};
+    return ::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
   while (const dirent* entry = ::readdir(dir)) {
     const char* name = entry->d_name;
     if (std::strncmp(name, "hidraw", 6) != 0 || name[6] == '\0') continue;

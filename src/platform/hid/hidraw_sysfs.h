@@ -16,13 +16,18 @@ struct HidrawNode {
   std::vector<uint8_t> descriptor;
 };
 
+// ROOT. It is taken from the environment once, at the first call: the detection thread
+// asks on every pass, and reading the environment while another thread may change it is a
+// data race. SetHidTreeRoot replaces it (tests; an empty text means "/").
 std::string HidTreeRoot();
+void SetHidTreeRoot(const std::string& root);
 
 // ROOT joined with a path relative to it.
 std::string UnderRoot(const std::string& root, const std::string& relative);
 
 // Node numbers under ROOT/sys/class/hidraw, ascending. A missing directory is an empty list
-// (no hidraw device present); false only when the directory cannot be read.
+// (no hidraw device present); false when the directory cannot be read or ROOT itself is
+// not a directory.
 bool ListHidrawNumbers(const std::string& root, std::vector<int>* numbers);
 
 // Reads one node; false when it vanished or its entries are incomplete.

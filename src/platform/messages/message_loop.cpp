@@ -95,6 +95,12 @@ std::optional<std::chrono::milliseconds> TimeUntilNextTimer() {
   return std::chrono::ceil<std::chrono::milliseconds>(*due - now);
 }
 
+size_t PendingSendCount() {
+  std::shared_ptr<ThreadQueue> q = detail::CurrentQueue();
+  std::lock_guard lock(q->mutex);
+  return q->sent.size();
+}
+
 bool WaitProcessingSent(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
   std::shared_ptr<ThreadQueue> q = detail::CurrentQueue();
   const Clock::time_point deadline = Clock::now() + timeout;

@@ -8,6 +8,7 @@
 // messages), then posted messages in the order they were posted, then the quit request,
 // then timers that are due.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -49,6 +50,11 @@ std::optional<int> ProcessPendingMessages();
 // Time until the calling thread's next timer is due (zero when one is due already), or
 // nothing when no timer runs.
 std::optional<std::chrono::milliseconds> TimeUntilNextTimer();
+
+// SendMessages from other threads that wait for the calling thread to run them (they run
+// in GetMessage, PeekMessage, ProcessPendingMessages and WaitProcessingSent). Lets a test
+// see that a sender is blocked without guessing how long that takes.
+size_t PendingSendCount();
 
 // Waits until `ready()` answers true or `timeout` passes, answering SendMessages to the
 // calling thread's windows meanwhile (posted messages wait). For an owner that stops a

@@ -1,12 +1,23 @@
 #include "platform/text/utf8.h"
 
 namespace lumvey::text {
+namespace {
+
+constexpr char32_t kEscapeBase = 0xDC00;  // + a byte 0x80..0xFF
+
+bool IsEscapedByte(char32_t c) { return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF; }
+
+}  // namespace
 
 std::string ToUtf8(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
   for (wchar_t wc : text) {
     auto c = static_cast<char32_t>(wc);
+    if (IsEscapedByte(c)) {
+      out += static_cast<char>(c - kEscapeBase);
+      continue;
+    }
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     if (c < 0x80) {
       out += static_cast<char>(c);
@@ -33,15 +44,14 @@ std::wstring FromUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     const auto b0 = static_cast<unsigned char>(text[i]);
-    int extra;
-    char32_t c;
+    int extra = -1;
+    char32_t c = 0;
     if (b0 < 0x80) { c = b0; extra = 0; }
     else if ((b0 & 0xE0) == 0xC0) { c = b0 & 0x1F; extra = 1; }
     else if ((b0 & 0xF0) == 0xE0) { c = b0 & 0x0F; extra = 2; }
     else if ((b0 & 0xF8) == 0xF0) { c = b0 & 0x07; extra = 3; }
-    else { out += L'\uFFFD'; ++i; continue; }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
+    bool ok = extra >= 0;
+    for (int k = 1; ok && k <= extra; ++k) {
       if (i + k >= text.size()) { ok = false; break; }
       const auto b = static_cast<unsigned char>(text[i + k]);
       if ((b & 0xC0) != 0x80) { ok = false; break; }
@@ -49,7 +59,8 @@ std::wstring FromUtf8(std::string_view text) {
     }
     static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
     if (!ok || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out += L'\uFFFD';
+      // Not UTF-8 here: keep the lead byte itself, then look again at the next byte.
+      out += static_cast<wchar_t>(kEscapeBase + b0);
       ++i;
       continue;
     }
@@ -57,6 +68,13 @@ std::wstring FromUtf8(std::string_view text) {
     i += static_cast<size_t>(extra) + 1;
   }
   return out;
+}
+
+bool HasInvalidBytes(std::wstring_view text) {
+  for (wchar_t wc : text) {
+    if (IsEscapedByte(static_cast<char32_t>(wc))) return true;
+  }
+  return false;
 }
 
 }  // namespace lumvey::text

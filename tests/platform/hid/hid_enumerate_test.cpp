@@ -47,6 +47,15 @@ TEST(HidEnumerate, EmptyTreeGivesAnEmptyList) {
   EXPECT_EQ(hid.NextPath(), nullptr);
 }
 
+// A mistyped LUMVEY_HID_ROOT must not look like a bus without devices.
+TEST(HidEnumerate, ARootThatDoesNotExistIsAFailureNotAnEmptyBus) {
+  TempHidTree tree;
+  lumvey::hid::SetHidTreeRoot(tree.root() + "/missing");
+  CHidInterface hid;
+  EXPECT_EQ(hid.Enumerate(), 0);
+  EXPECT_EQ(hid.PathCount(), 0);
+}
+
 TEST(HidEnumerate, ListGrowsPastEightInNodeOrder) {
   TempHidTree tree;
   std::vector<std::unique_ptr<HidrawEndpoint>> endpoints;

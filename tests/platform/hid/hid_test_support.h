@@ -1,11 +1,13 @@
 #pragma once
 // Shared pieces of the HID tests: report descriptors written from the HID usage tables, and a
-// throw-away hidraw tree that LUMVEY_HID_ROOT points at while a test runs.
+// throw-away hidraw tree that the HID layer takes for its root while a test runs.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/hid/hidraw_sysfs.h"
 
 namespace lumvey::hidtest {
 
@@ -69,10 +71,10 @@ class TempHidTree {
   TempHidTree() {
     char pattern[] = "/tmp/lumvey-hid-XXXXXX";
     root_ = ::mkdtemp(pattern);
-    ::setenv("LUMVEY_HID_ROOT", root_.c_str(), 1);
+    lumvey::hid::SetHidTreeRoot(root_);
   }
   ~TempHidTree() {
-    ::unsetenv("LUMVEY_HID_ROOT");
+    lumvey::hid::SetHidTreeRoot("/");
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }

@@ -23,12 +23,13 @@ class UnpackTest : public ::testing::Test {
     ASSERT_TRUE(device_);
     const std::wstring path = lumvey::text::FromUtf8(device_->Devnode()) + L"#vid_1234&pid_5678&mi_00";
     ASSERT_EQ(hid_.Open(path.c_str(), true, false, true, false), 1);
+    table_ = hid_.InputData();
   }
 
+  // Decodes into the fixture's own copy of the input table, as a listener keeps one.
   bool Unpack(const std::vector<uint8_t>& report) {
-    auto& table = hid_.InputData();
-    return CHidInterface::UnpackReport(report.data(), uint32_t(report.size()), kHidInput, table.data(),
-                                       uint32_t(table.size()), hid_.Descriptor());
+    return CHidInterface::UnpackReport(report.data(), uint32_t(report.size()), kHidInput, table_.data(),
+                                       uint32_t(table_.size()), hid_.Descriptor().get());
   }
 
   static std::vector<uint16_t> Usages(const HidData& entry) { return entry.ButtonData.Usages; }
@@ -36,11 +37,12 @@ class UnpackTest : public ::testing::Test {
   lumvey::hidtest::TempHidTree tree_;
   std::unique_ptr<HidrawEndpoint> device_;
   CHidInterface hid_;
+  std::vector<HidData> table_;
 };
 
 TEST_F(UnpackTest, KeyboardUsagesArePackedToTheFrontOfEachEntry) {
   Open(lumvey::hidtest::kBootKeyboard);
-  auto& table = hid_.InputData();
+  auto& table = table_;
   ASSERT_EQ(table.size(), 2u);  // modifiers, key array; no values
   EXPECT_TRUE(table[0].IsButtonData);
   EXPECT_EQ(table[0].ButtonData.UsageMin, 0xE0u);
@@ -71,7 +73,7 @@ TEST_F(UnpackTest, KeyboardUsagesArePackedToTheFrontOfEachEntry) {
 
 TEST_F(UnpackTest, MouseValuesAndScaledValues) {
   Open(lumvey::hidtest::kWheelMouse);
-  auto& table = hid_.InputData();
+  auto& table = table_;
   ASSERT_EQ(table.size(), 4u);  // buttons, then X, Y, wheel
   EXPECT_FALSE(table[1].IsButtonData);
   EXPECT_EQ(table[1].ValueData.Usage, 0x30);
@@ -97,7 +99,7 @@ TEST_F(UnpackTest, MouseValuesAndScaledValues) {
 
 TEST_F(UnpackTest, ScaledToPhysicalRangeAndUnknownReportIdChangesNothing) {
   Open(lumvey::hidtest::kScaledPad);
-  auto& table = hid_.InputData();
+  auto& table = table_;
   ASSERT_EQ(table.size(), 3u);  // buttons 1..8, X, Y
   ASSERT_TRUE(Unpack({0x01, 0xFF, 0x00, 0x81}));
   EXPECT_EQ(table[1].ValueData.ScaledValue, 1000);

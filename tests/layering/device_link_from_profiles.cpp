@@ -1,0 +1,2 @@
+// Must not compile: profiles stand on the platform only and cannot reach the device link.
+#include "device_link/commands.h"
