@@ -224,6 +224,20 @@ bool Open(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, st
   return true;
 }
 
+// Opens the keyboard, reads its identity and layout, and loads its name lists and the selected
+// profile: what every command that writes or shows the keyboard starts with.
+bool OpenAndLoad(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, std::ostream& err, int& status) {
+  if (!Open(kb, o, paths, err, status)) return false;
+  if (!kb.ReadIdentityAndLayout()) {
+    err << "lumveyctl: the keyboard did not give its information block and layout\n";
+    status = kFailed;
+    return false;
+  }
+  kb.LoadNameLists();
+  kb.LoadProfile();
+  return true;
+}
+
 Json::Value LightJson(const LightInfoRecord& l) {
   Json::Value v;
   v["SelectItem"] = l.SelectItem;
@@ -255,13 +269,7 @@ int Show(const Options& o, std::ostream& out, std::ostream& err) {
   COssiranKeyboardDevice kb;
   KeyboardPaths paths;
   int status;
-  if (!Open(kb, o, paths, err, status)) return status;
-  if (!kb.ReadIdentityAndLayout()) {
-    err << "lumveyctl: the keyboard did not give its information block and layout\n";
-    return kFailed;
-  }
-  kb.LoadNameLists();
-  kb.LoadProfile();
+  if (!OpenAndLoad(kb, o, paths, err, status)) return status;
   const int profile = kb.ResyncDevice();
   const auto info = kb.DeviceInfo();
   const auto light = kb.GetLightSettings();
@@ -306,13 +314,7 @@ int Apply(const Options& o, std::ostream& out, std::ostream& err) {
   COssiranKeyboardDevice kb;
   KeyboardPaths paths;
   int status;
-  if (!Open(kb, o, paths, err, status)) return status;
-  if (!kb.ReadIdentityAndLayout()) {
-    err << "lumveyctl: the keyboard did not give its information block and layout\n";
-    return kFailed;
-  }
-  kb.LoadNameLists();
-  kb.LoadProfile();
+  if (!OpenAndLoad(kb, o, paths, err, status)) return status;
   out << "profile: " << text::ToUtf8(kb.ProfileId()) << "\n";
   bool ok = true;
   const auto used = kb.CollectUsedMacros();
