@@ -19,7 +19,7 @@ dbus_pid=$(tail -n1 <<<"$out")
 lumvey_pid=""
 cleanup() {
   [ -n "$lumvey_pid" ] && kill "$lumvey_pid" 2>/dev/null || true
-  exec 3>&-; wait "$devsim_pid" 2>/dev/null || true
+  exec 3>&-; kill "$devsim_pid" 2>/dev/null || true; wait "$devsim_pid" 2>/dev/null || true
   kill "$dbus_pid" 2>/dev/null || true
   rm -rf "$root"
 }
@@ -39,6 +39,7 @@ shown=$(date +%s%N)
 echo "start to window shown with the keyboard page: $(( (shown - start) / 1000000 )) ms"
 
 call Click s closebtn >/dev/null
+until [ "$(call IsVisible s keyboard_device_key_light)" = "b false" ]; do sleep 0.01; done
 sleep 1
 t0=$(ticks); sleep "$seconds"; t1=$(ticks)
 echo "CPU, window hidden in the tray: $(awk -v t=$((t1 - t0)) -v s="$seconds" -v hz="$hz" 'BEGIN{printf "%.2f", 100*t/hz/s}') % of one core"
