@@ -15,6 +15,7 @@
 #include "device_link/attach.h"
 #include "device_link/commands.h"
 #include "device_link/interface_match.h"
+#include "platform/hid/hidraw_sysfs.h"
 #include "devices/keyboard_device.h"
 #include "platform/files/data_folders.h"
 #include "platform/text/utf8.h"
@@ -34,7 +35,7 @@ constexpr uint8_t kCodes[] = {0x01, 0x02, 0x03, 0x06, 0x09, 0x15};
 void WriteJson(const std::string& path, const Json::Value& v) { std::ofstream(path) << Json::StyledWriter().write(v); }
 
 // A data folder whose selected profile plays five 40-event macros on F1..F5.
-void PrepareDataFolder(const std::string& data) {
+bool PrepareDataFolder(const std::string& data) {
   const std::string folder = data + "/LumveyQT512/keyboard/";
   std::filesystem::create_directories(folder);
   Json::Value library;
@@ -56,7 +57,7 @@ void PrepareDataFolder(const std::string& data) {
   WriteJson(folder + "macro.config", library);
   CProfileList list;
   list.SetPaths(text::FromUtf8(folder), files::DefaultDataFolder() + L"keyboard.Json");
-  list.InitProfileList();
+  if (list.InitProfileList() != ProfileStatus::kDone) return false;
   const std::wstring path = list.GetProfilePathAt(list.GetCurrentSelection());
   CKeyboardProfiledata profile;
   profile.LoadProfile(path);
@@ -67,7 +68,7 @@ void PrepareDataFolder(const std::string& data) {
     keys[1 + i].Code2 = 1;
   }
   profile.SetKeyList(keys);
-  (void)profile.SaveEntry(profile.Entry(), path);
+  return profile.SaveEntry(profile.Entry(), path);
 }
 
 uint32_t Reports(sim::FirmwareModel& model) {
@@ -79,26 +80,29 @@ uint32_t Reports(sim::FirmwareModel& model) {
 void BM_ApplyProfile(benchmark::State& state) {
   char pattern[] = "/tmp/lumvey-apply-XXXXXX";
   const std::string root = mkdtemp(pattern);
-  setenv("LUMVEY_HID_ROOT", root.c_str(), 1);
+  hid::SetHidTreeRoot(root);
   setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
   setenv("LUMVEY_DEFAULT_DATA", LUMVEY_SOURCE_DIR "/DefaultData", 1);
-  PrepareDataFolder(root + "/data");
+  const bool prepared = PrepareDataFolder(root + "/data");
   {
     sim::SimBus bus(root, sim::SimBusOptions{"", state.range(0) != 0, false});
     bus.Plug("keyboard");
     devices::COssiranKeyboardDevice kb;
+    bool attached = false;
     for (const auto& m : link::ListSupportedInterfaces()) {
       const auto& row = link::SupportedDevices()[m.row];
       if (row.deviceType == link::kTypeKeyboard && row.role == link::kRoleCommand) {
-        link::AttachCommandInterface(kb.Transport(), row.deviceType, m.path.c_str());
+        attached = link::AttachCommandInterface(kb.Transport(), row.deviceType, m.path.c_str());
       }
     }
     for (int i = 0; i < 200 && bus.ClientCount("keyboard") == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     CProfileList list;
     list.SetPaths(kb.DeviceDataFolder(), files::DefaultDataFolder() + L"keyboard.Json");
-    list.InitProfileList();
+    const bool listed = list.InitProfileList() == ProfileStatus::kDone;
     kb.SetProfileId(list.GetCurrentProfileId());
-    if (!kb.ReadIdentityAndLayout()) {
+    if (!prepared || !listed) {
+      state.SkipWithError("the data folder could not be prepared");
+    } else if (!attached || !kb.ReadIdentityAndLayout()) {
       state.SkipWithError("no simulated keyboard");
     } else {
       kb.LoadNameLists();

@@ -14,6 +14,7 @@
 
 #include "device_link/attach.h"
 #include "device_link/interface_match.h"
+#include "platform/hid/hidraw_sysfs.h"
 #include "devices/keyboard_device.h"
 #include "sim/sim_bus.h"
 
@@ -34,7 +35,7 @@ World& TheWorld() {
     auto* w = new World;
     w->root = "/tmp/lumvey_fuzz_keyboard_" + std::to_string(getpid());
     std::filesystem::create_directories(w->root + "/data");
-    setenv("LUMVEY_HID_ROOT", w->root.c_str(), 1);
+    hid::SetHidTreeRoot(w->root);
     setenv("XDG_DATA_HOME", (w->root + "/data").c_str(), 1);
     if (!getenv("LUMVEY_DEFAULT_DATA")) setenv("LUMVEY_DEFAULT_DATA", "DefaultData", 1);
     w->bus = std::make_unique<sim::SimBus>(w->root, sim::SimBusOptions{"", false, false});

@@ -169,11 +169,19 @@ class CommandPage final : public devices::IDevicePage {
   std::optional<std::chrono::steady_clock::time_point> resyncAt;
 };
 
-std::wstring SelectedProfileId() {
+// The profile selected in the keyboard's list; nothing (and why, on err) when the list cannot
+// be read or made.
+std::optional<std::wstring> SelectedProfileId(std::ostream& err) {
   CProfileList list;
   list.SetDeviceType(link::kTypeKeyboard);
   list.SetPaths(files::DeviceDataFolder(L"keyboard"), files::DefaultDataFolder() + L"keyboard.Json");
-  list.InitProfileList();
+  const ProfileStatus status = list.InitProfileList();
+  if (status != ProfileStatus::kDone || list.GetCurrentProfileId().empty()) {
+    err << "lumveyctl: the keyboard's profile list cannot be used: " << DescribeProfileStatus(status);
+    if (!list.LastFailure().empty()) err << ": " << text::ToUtf8(list.LastFailure());
+    err << "\n";
+    return std::nullopt;
+  }
   return list.GetCurrentProfileId();
 }
 
@@ -220,7 +228,9 @@ bool Open(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, st
     return false;
   }
   kb.SetOnReceiver(paths.onReceiver);
-  kb.SetProfileId(SelectedProfileId());
+  const auto profile = SelectedProfileId(err);
+  if (!profile) return false;
+  kb.SetProfileId(*profile);
   return true;
 }
 
@@ -289,7 +299,7 @@ int Show(const Options& o, std::ostream& out, std::ostream& err) {
     out << OneLine(v) << "\n";
     return kOk;
   }
-  const auto& names = kb.LightModes().names;
+  const auto names = kb.LightModes().names;
   const std::string modeName = light.SelectItem < names.size() ? text::ToUtf8(names[light.SelectItem]) : "?";
   out << "info:           " << Hex(info.data(), info.size()) << "\n"
       << "keys:           " << kb.KeyCount() << (paths.onReceiver ? " (through the receiver)" : " (by cable)") << "\n"

@@ -76,17 +76,21 @@ void COssiranKeyboardDevice::BuildPage() { UpdateLightingDemand(); }
 
 bool COssiranKeyboardDevice::ReadIdentity() {
   if (!IsOpen()) return false;
-  link::BeginTransaction(m_transport);
+  // The reads below decide whether the keyboard answered; begin and end are only traced.
+  auto end = [this] {
+    if (link::EndTransaction(m_transport) != link::kOk) trace::Write(L"keyboard: end of the identity read not answered");
+  };
+  if (link::BeginTransaction(m_transport) != link::kOk) trace::Write(L"keyboard: begin of the identity read not answered");
   std::array<uint8_t, kDeviceInfoBytes> info{};
   if (link::ReadDeviceInfo(m_transport, info) != link::kOk) {
-    link::EndTransaction(m_transport);
+    end();
     return false;
   }
   SetDeviceInfo(info);
   // The keyboard says how many key slots (and LEDs) it has; never more than the frame holds.
   const int slots = std::min<int>(info[5], kKeyPositionCount);
   if (slots == 0 || m_transport.SetBlockSize(static_cast<uint32_t>(slots) * 3) != link::kOk) {
-    link::EndTransaction(m_transport);
+    end();
     return false;
   }
   const auto& attributes = m_transport.Active().Attributes();
@@ -97,7 +101,7 @@ bool COssiranKeyboardDevice::ReadIdentity() {
   std::vector<uint8_t> lightOrder(static_cast<size_t>(slots), kNoSlot);
   const int layoutResult = link::ReadKeyTable(m_transport, layout);
   const int orderResult = link::ReadKeyAttributes(m_transport, lightOrder);
-  link::EndTransaction(m_transport);
+  end();
   if (layoutResult != link::kOk) return false;
   if (orderResult != link::kOk) std::fill(lightOrder.begin(), lightOrder.end(), kNoSlot);
   BuildMaps(layout, lightOrder, slots);
@@ -152,7 +156,7 @@ int COssiranKeyboardDevice::ReadSettingsBlock() {
   block[settings_byte::kProfile] = static_cast<uint8_t>(profile);
   block[settings_byte::kByte16] = 0;
   const LightInfoRecord before = GetLightSettings();
-  const DecodedSettings d = DecodeSettingsBlock(block, m_lightModes.codes, before.SelectItem);
+  const DecodedSettings d = DecodeSettingsBlock(block, LightModes().codes, before.SelectItem);
   // Translated back: byte 1 holds the mode number from now on.
   block[settings_byte::kModeCode] = d.light.SelectItem;
   LightInfoRecord light = before;
@@ -425,7 +429,7 @@ int COssiranKeyboardDevice::WriteMacros(std::span<const int> used) {
 }
 
 int COssiranKeyboardDevice::WriteSettings(int profile, uint8_t byte0) {
-  const auto block = EncodeSettingsBlock(byte0, GetLightSettings(), System(), m_lightModes.codes);
+  const auto block = EncodeSettingsBlock(byte0, GetLightSettings(), System(), LightModes().codes);
   {
     std::lock_guard lock(m_stateLock);
     m_settings = block;
@@ -559,9 +563,14 @@ void COssiranKeyboardDevice::RefreshPage() {
 }
 
 void COssiranKeyboardDevice::LoadNameLists() {
-  m_macroNames = ReadMacroNames(DeviceDataFolder() + L"macro.config");
-  m_lightModes = LoadDefaultLightLists(DefaultDataFolder() + L"default_light.json", kKeyboardLightTable);
-  m_lightFileNames = LoadCustomLightNames(DeviceDataFolder() + L"vemra_light.config", kKeyboardLightTable);
+  // Read outside the lock, swapped in under it.
+  auto macroNames = ReadMacroNames(DeviceDataFolder() + L"macro.config");
+  auto lightModes = LoadDefaultLightLists(DefaultDataFolder() + L"default_light.json", kKeyboardLightTable);
+  auto lightFileNames = LoadCustomLightNames(DeviceDataFolder() + L"vemra_light.config", kKeyboardLightTable);
+  std::lock_guard lock(m_stateLock);
+  m_macroNames = std::move(macroNames);
+  m_lightModes = std::move(lightModes);
+  m_lightFileNames = std::move(lightFileNames);
 }
 
 void COssiranKeyboardDevice::SetFunctionPage(int pageType) {
@@ -672,6 +681,21 @@ std::vector<uint8_t> COssiranKeyboardDevice::LayoutTable() const {
 SettingsBlock COssiranKeyboardDevice::SettingsMirror() const {
   std::lock_guard lock(m_stateLock);
   return m_settings;
+}
+
+LightModeLists COssiranKeyboardDevice::LightModes() const {
+  std::lock_guard lock(m_stateLock);
+  return m_lightModes;
+}
+
+std::vector<std::wstring> COssiranKeyboardDevice::MacroNames() const {
+  std::lock_guard lock(m_stateLock);
+  return m_macroNames;
+}
+
+std::vector<std::wstring> COssiranKeyboardDevice::LightFileNames() const {
+  std::lock_guard lock(m_stateLock);
+  return m_lightFileNames;
 }
 
 SystemStages COssiranKeyboardDevice::System() const {

@@ -143,9 +143,10 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   void SetSystemStages(const SystemStages& system) { StoreSystemStages(system); }
   std::vector<KeyAssignmentRecord> Keys() const;
   void SetKeys(std::vector<KeyAssignmentRecord> keys);
-  const LightModeLists& LightModes() const { return m_lightModes; }
-  const std::vector<std::wstring>& MacroNames() const { return m_macroNames; }
-  const std::vector<std::wstring>& LightFileNames() const { return m_lightFileNames; }
+  // Copies: a listener thread may reload the lists (RefreshPage) while the window reads them.
+  LightModeLists LightModes() const;
+  std::vector<std::wstring> MacroNames() const;
+  std::vector<std::wstring> LightFileNames() const;
   CKeyboardProfiledata& Profile() { return m_profile; }
   lighting::KeyboardLightingEngine& Lighting() { return m_engine; }
   const TransferResults& LastWrite() const { return m_lastWrite; }
@@ -188,6 +189,7 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
 
   std::atomic<int> m_activeProfile{0};
   std::atomic<bool> m_profileChangePending{false};
+  // Under m_stateLock, like the tables above.
   LightModeLists m_lightModes;
   std::vector<std::wstring> m_macroNames;
   std::vector<std::wstring> m_lightFileNames;

@@ -91,7 +91,11 @@ void CKeyboardPageUI::UseSelectedProfile() {
   CProfileList list;
   list.SetDeviceType(link::kTypeKeyboard);
   list.SetPaths(m_device.DeviceDataFolder(), files::DefaultDataFolder() + L"keyboard.Json");
-  list.InitProfileList();
+  // Without a readable list the device keeps the profile it had (or the shipped default).
+  if (list.InitProfileList() != ProfileStatus::kDone || list.GetCurrentProfileId().empty()) {
+    trace::Write(L"keyboard page: the profile list cannot be read: " + list.LastFailure());
+    return;
+  }
   m_device.SetProfileId(list.GetCurrentProfileId());
 }
 
