@@ -109,6 +109,56 @@ TEST_F(RenderTest, TintedImageTakesTheColourInItsShapeOnly) {
   EXPECT_EQ(At(image, 38, 20), 0x202020u);
 }
 
+// Images are kept as drawn at their destination size and text as laid out: what comes from
+// those caches must follow every size, colour and clip as a fresh draw would.
+TEST_F(RenderTest, KeptImagesAndTextFollowSizeColourAndClip) {
+  QImage source(30, 30, QImage::Format_ARGB32);
+  source.fill(Qt::transparent);
+  QPainter p(&source);
+  p.fillRect(5, 5, 20, 20, Qt::white);
+  p.end();
+  const QString file = Save(source, "glow.png");
+
+  QImage canvas(120, 60, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::black);
+  QPainter painter(&canvas);
+  CQtRenderTarget rt(painter);
+  ImageDrawSpec spec;
+  spec.file = FromQString(file);
+  spec.corner = {5, 5, 5, 5};
+  spec.destCorner = spec.corner;
+  spec.tint = true;
+  // The same image at two sizes and in two colours; the second drawn only inside a clip.
+  spec.dest = {0, 0, 40, 40};
+  spec.tintColor = 0xFF0000;
+  rt.DrawImage(spec);
+  spec.dest = {50, 0, 110, 60};
+  spec.tintColor = 0x0000FF;
+  rt.PushClip({80, 0, 120, 60}, 0, 0);
+  rt.DrawImage(spec);
+  rt.PopClip();
+  const FontSpec font{L"", 14, true, false, false};
+  rt.DrawText({0, 42, 40, 60}, L"MM", 0xFFFFFFFF, font, kTextSingleLine);
+  rt.DrawText({60, 42, 100, 60}, L"MM", 0xFF00FF00, font, kTextSingleLine);
+  painter.end();
+
+  EXPECT_EQ(At(canvas, 20, 20), 0xFF0000u);
+  EXPECT_EQ(At(canvas, 36, 20), 0x000000u);   // the 5-pixel transparent frame at the first size
+  EXPECT_EQ(At(canvas, 100, 30), 0x0000FFu);  // the larger copy in its own colour
+  EXPECT_EQ(At(canvas, 106, 30), 0x000000u);  // its frame kept 5 pixels wide
+  EXPECT_EQ(At(canvas, 70, 30), 0x000000u);   // outside the clip nothing was drawn
+  int white = 0, green = 0;
+  for (int y = 42; y < 60; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const QRgb c = canvas.pixel(x, y);
+      if (x < 40 && qRed(c) > 128 && qGreen(c) > 128) ++white;
+      if (x >= 60 && qGreen(c) > 128 && qRed(c) < 64) ++green;
+    }
+  }
+  EXPECT_GT(white, 10);
+  EXPECT_GT(green, 10);  // the same text in another colour is not the kept white copy
+}
+
 TEST_F(RenderTest, TextIsDrawnInsideItsRectangle) {
   QImage image = Render(
       "<Window><Container bkcolor=\"#FFFFFFFF\">"

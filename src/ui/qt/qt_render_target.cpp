@@ -1,6 +1,7 @@
 #include "ui/qt/qt_render_target.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <QHash>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -11,14 +12,8 @@ namespace {
 
 QString g_defaultFace = QStringLiteral("Noto Sans");
 
-// Decoded images by file (and mask colour), and tinted images by file, part and colour.
-// The tinted cache is bounded: a page of LED keys asks for a few hundred colours at most.
-constexpr int kMaxTintedImages = 2048;
+// Decoded images by file (and mask colour).
 QHash<QString, QImage>& Images() {
-  static QHash<QString, QImage> cache;
-  return cache;
-}
-QHash<QString, QImage>& Tinted() {
   static QHash<QString, QImage> cache;
   return cache;
 }
@@ -44,20 +39,111 @@ const QImage& LoadImage(const CDuiString& file, std::optional<UiColor> mask) {
   return *Images().insert(key, image);
 }
 
-// The part `src` of the image, its shape (its alpha) filled with one colour. The part is cut
-// out only when the cache does not have it yet: a lit key asks for it every frame.
-const QImage& TintedImage(const QImage& full, const QRect& src, const QString& key, UiColor color) {
-  auto it = Tinted().find(key);
-  if (it != Tinted().end()) return *it;
-  if (Tinted().size() >= kMaxTintedImages) Tinted().clear();
-  const QImage source = full.copy(src);
-  QImage tinted(source.size(), QImage::Format_ARGB32_Premultiplied);
-  tinted.fill(ToQColor(0xFF000000 | color));
-  QPainter p(&tinted);
-  p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-  p.drawImage(0, 0, source);
+// An image part drawn at a destination size (stretched, or as nine pieces), kept so that a
+// repaint copies pixels one to one instead of scaling them again: a page of lit keys repaints
+// the same glows and caps many times a second. Bounded by pixel count; cleared when full.
+struct ComposedKey {
+  qint64 image = 0;  // QImage::cacheKey of the decoded file
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  int dw = 0, dh = 0;
+  UiRect corner, destCorner;
+  bool hole = false;
+  bool operator==(const ComposedKey&) const = default;
+};
+struct ComposedKeyHash {
+  size_t operator()(const ComposedKey& k) const {
+    size_t h = std::hash<qint64>{}(k.image);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, k.corner.left, k.corner.top, k.corner.right,
+                  k.corner.bottom, k.destCorner.left, k.destCorner.top, k.destCorner.right,
+                  k.destCorner.bottom, int{k.hole}}) {
+      h = h * 1000003u ^ static_cast<size_t>(v);
+    }
+    return h;
+  }
+};
+constexpr qint64 kMaxComposedPixels = 4 * 1024 * 1024;  // 16 MB of premultiplied pixels
+struct ComposedCache {
+  std::unordered_map<ComposedKey, QImage, ComposedKeyHash> images;
+  qint64 pixels = 0;
+};
+ComposedCache& Composed() {
+  static ComposedCache cache;
+  return cache;
+}
+
+// Draws `src` of `image` into `dst` of `painter`: stretched, or as nine pieces when `corner`
+// is set (corners keep their size, edges stretch one way, the centre both).
+void DrawPieces(QPainter& painter, const QImage& image, const QRect& src, const QRect& dst,
+                const UiRect& corner, UiRect destCorner, bool hole) {
+  if (corner == UiRect{}) {
+    painter.drawImage(dst, image, src);
+    return;
+  }
+  if (destCorner == UiRect{}) destCorner = corner;
+  const UiRect& c = corner;
+  const UiRect& dc = destCorner;
+  const int sx[4] = {src.left(), src.left() + c.left, src.left() + src.width() - c.right, src.left() + src.width()};
+  const int sy[4] = {src.top(), src.top() + c.top, src.top() + src.height() - c.bottom, src.top() + src.height()};
+  const int dx[4] = {dst.left(), dst.left() + dc.left, dst.left() + dst.width() - dc.right, dst.left() + dst.width()};
+  const int dy[4] = {dst.top(), dst.top() + dc.top, dst.top() + dst.height() - dc.bottom, dst.top() + dst.height()};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      if (hole && row == 1 && col == 1) continue;
+      QRect s(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+      QRect d(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
+      if (s.width() <= 0 || s.height() <= 0 || d.width() <= 0 || d.height() <= 0) continue;
+      painter.drawImage(d, image, s);
+    }
+  }
+}
+
+// The part `src` of `full` as it looks drawn at `size`; null when the part can be copied as
+// it is (same size, one piece).
+const QImage* ComposedImage(const QImage& full, const QRect& src, const QSize& size, const ImageDrawSpec& spec) {
+  if (spec.corner == UiRect{} && src.size() == size) return nullptr;
+  const ComposedKey key{full.cacheKey(), src.x(), src.y(), src.width(), src.height(), size.width(),
+                        size.height(), spec.corner, spec.destCorner, spec.hole};
+  ComposedCache& cache = Composed();
+  if (auto it = cache.images.find(key); it != cache.images.end()) return &it->second;
+  const qint64 pixels = qint64{size.width()} * size.height();
+  if (cache.pixels + pixels > kMaxComposedPixels) {
+    cache.images.clear();
+    cache.pixels = 0;
+  }
+  QImage composed(size, QImage::Format_ARGB32_Premultiplied);
+  composed.fill(Qt::transparent);
+  QPainter p(&composed);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  DrawPieces(p, full, src, QRect(QPoint(0, 0), size), spec.corner, spec.destCorner, spec.hole);
   p.end();
-  return *Tinted().insert(key, tinted);
+  cache.pixels += pixels;
+  return &cache.images.emplace(key, std::move(composed)).first->second;
+}
+
+// `image` (premultiplied) with its own colours replaced by `color` in its shape (its alpha),
+// at `alpha` (0..255), written into a scratch image that lives until the next call.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))  // the pixel loop is worth vectorising; -O2 does not here
+#endif
+const QImage& TintInto(const QImage& image, const QRect& part, UiColor color, int alpha) {
+  static std::vector<QRgb> scratch;
+  static QImage view;
+  const int w = part.width(), h = part.height();
+  scratch.resize(static_cast<size_t>(w) * h);
+  const uint32_t r = ColorRed(color), g = ColorGreen(color), b = ColorBlue(color);
+  const uint32_t k = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
+  // x / 255 rounded, for x up to 255 * 255, without a division (the loop vectorises).
+  auto div255 = [](uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(part.top() + y)) + part.left();
+    QRgb* out = scratch.data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t a = div255((in[x] >> 24) * k);
+      out[x] = (a << 24) | (div255(r * a) << 16) | (div255(g * a) << 8) | div255(b * a);
+    }
+  }
+  view = QImage(reinterpret_cast<const uchar*>(scratch.data()), w, h, w * 4, QImage::Format_ARGB32_Premultiplied);
+  return view;
 }
 
 QRect ToQRect(const UiRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
@@ -72,6 +158,52 @@ int AlignmentFlags(unsigned format) {
   else flags |= Qt::AlignTop;
   if ((format & kTextWordBreak) && !(format & kTextSingleLine)) flags |= Qt::TextWordWrap;
   return flags;
+}
+
+// Shapes and draws `text` into `r` of `painter` (clipping is the caller's).
+void PaintText(QPainter& painter, const QRect& r, const CDuiString& text, UiColor color, const FontSpec& font,
+               unsigned format);
+
+// Laid-out text kept as an image of its rectangle, so that repainting a caption (a key cap
+// under a changing light) copies pixels instead of shaping the text again. Large rectangles
+// are drawn directly. Bounded by count; cleared when full.
+struct TextKey {
+  CDuiString text;
+  UiColor color = 0;
+  CDuiString face;
+  int size = 0;
+  bool bold = false, underline = false, italic = false;
+  unsigned format = 0;
+  int width = 0, height = 0;
+  bool operator==(const TextKey&) const = default;
+};
+struct TextKeyHash {
+  size_t operator()(const TextKey& k) const {
+    size_t h = std::hash<CDuiString>{}(k.text) ^ (std::hash<CDuiString>{}(k.face) << 1);
+    for (unsigned v : {unsigned(k.color), unsigned(k.size), unsigned(k.bold) | unsigned(k.underline) << 1 | unsigned(k.italic) << 2,
+                       k.format, unsigned(k.width), unsigned(k.height)}) {
+      h = h * 1000003u ^ v;
+    }
+    return h;
+  }
+};
+constexpr size_t kMaxTextImages = 1024;
+constexpr int kMaxTextImagePixels = 64 * 1024;
+
+const QImage* TextImage(const CDuiString& text, UiColor color, const FontSpec& font, unsigned format,
+                        const QSize& size) {
+  if (qint64{size.width()} * size.height() > kMaxTextImagePixels) return nullptr;
+  static std::unordered_map<TextKey, QImage, TextKeyHash> cache;
+  TextKey key{text, color, font.face, font.size, font.bold, font.underline, font.italic, format, size.width(), size.height()};
+  if (auto it = cache.find(key); it != cache.end()) return &it->second;
+  if (cache.size() >= kMaxTextImages) cache.clear();
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  PaintText(p, QRect(QPoint(0, 0), size), text, color, font, format);
+  p.end();
+  return &cache.emplace(std::move(key), std::move(image)).first->second;
 }
 
 struct FontKeyHash {
@@ -93,7 +225,8 @@ void SetDefaultFontFace(const QString& face) { g_defaultFace = face; }
 
 void ClearImageCache() {
   Images().clear();
-  Tinted().clear();
+  Composed().images.clear();
+  Composed().pixels = 0;
 }
 
 QFont ToQFont(const FontSpec& spec) {
@@ -202,58 +335,56 @@ void CQtRenderTarget::DrawImage(const ImageDrawSpec& spec) {
   if (spec.dest.IsEmpty() || spec.fade == 0) return;
   const QImage& full = LoadImage(spec.file, spec.mask);
   if (full.isNull()) return;
-  QRect src = spec.source ? ToQRect(*spec.source).intersected(full.rect()) : full.rect();
+  const QRect src = spec.source ? ToQRect(*spec.source).intersected(full.rect()) : full.rect();
   if (src.isEmpty()) return;
-
-  const QImage* image = &full;
-  if (spec.tint) {
-    const QString key = ToQString(spec.file) + QLatin1Char('|') + QString::number(src.x()) +
-                        QLatin1Char(',') + QString::number(src.y()) + QLatin1Char(',') +
-                        QString::number(src.width()) + QLatin1Char(',') +
-                        QString::number(src.height()) + QLatin1Char('|') +
-                        QString::number(spec.tintColor & 0xFFFFFF, 16) +
-                        (spec.mask ? QLatin1String("m") : QLatin1String(""));
-    image = &TintedImage(full, src, key, spec.tintColor);
-    src = image->rect();
-  }
-
-  const double opacity = (spec.fade / 255.0) * (spec.tint ? spec.tintAlpha / 255.0 : 1.0);
-  const double oldOpacity = painter_.opacity();
-  painter_.setOpacity(oldOpacity * opacity);
   const QRect dst = ToQRect(spec.dest);
 
   if (spec.xtiled || spec.ytiled) {
+    const double oldOpacity = painter_.opacity();
+    painter_.setOpacity(oldOpacity * spec.fade / 255.0);
     const int stepX = spec.xtiled ? src.width() : dst.width();
     const int stepY = spec.ytiled ? src.height() : dst.height();
     painter_.save();
     painter_.setClipRect(dst, Qt::IntersectClip);
+    const QImage* image = &full;
+    QRect part = src;
+    if (spec.tint) {
+      image = &TintInto(full, src, spec.tintColor, spec.tintAlpha);
+      part = image->rect();
+    }
     for (int y = dst.top(); y < dst.top() + dst.height(); y += stepY) {
       for (int x = dst.left(); x < dst.left() + dst.width(); x += stepX) {
-        painter_.drawImage(QRect(x, y, stepX, stepY), *image, src);
+        painter_.drawImage(QRect(x, y, stepX, stepY), *image, part);
       }
     }
     painter_.restore();
-  } else if (spec.corner == UiRect{} ) {
-    painter_.drawImage(dst, *image, src);
-  } else {
-    // Nine pieces: corners keep their size, edges stretch one way, the centre both.
-    const UiRect c = spec.corner;
-    UiRect dc = spec.destCorner;
-    if (dc == UiRect{}) dc = c;
-    const int sx[4] = {src.left(), src.left() + c.left, src.left() + src.width() - c.right, src.left() + src.width()};
-    const int sy[4] = {src.top(), src.top() + c.top, src.top() + src.height() - c.bottom, src.top() + src.height()};
-    const int dx[4] = {dst.left(), dst.left() + dc.left, dst.left() + dst.width() - dc.right, dst.left() + dst.width()};
-    const int dy[4] = {dst.top(), dst.top() + dc.top, dst.top() + dst.height() - dc.bottom, dst.top() + dst.height()};
-    for (int row = 0; row < 3; ++row) {
-      for (int col = 0; col < 3; ++col) {
-        if (spec.hole && row == 1 && col == 1) continue;
-        QRect s(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
-        QRect d(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
-        if (s.width() <= 0 || s.height() <= 0 || d.width() <= 0 || d.height() <= 0) continue;
-        painter_.drawImage(d, *image, s);
-      }
-    }
+    painter_.setOpacity(oldOpacity);
+    return;
   }
+
+  // The part at the destination's size, then one copy; a tint is applied to that copy.
+  const QImage* composed = ComposedImage(full, src, dst.size(), spec);
+  const QImage& sized = composed != nullptr ? *composed : full;
+  const QRect part = composed != nullptr ? composed->rect() : src;
+  if (spec.tint) {
+    // Only the part inside the clip is tinted (a repaint of one key also repaints the edges
+    // of its neighbours' glows). The tint's alpha and the fade go into the pixels: the copy
+    // then blends at full opacity.
+    QRect visible = dst;
+    if (painter_.hasClipping()) visible &= painter_.clipBoundingRect().toAlignedRect();
+    if (visible.isEmpty()) return;
+    const QRect from = visible.translated(part.topLeft() - dst.topLeft());
+    const int alpha = (spec.tintAlpha * spec.fade + 127) / 255;
+    painter_.drawImage(visible.topLeft(), TintInto(sized, from, spec.tintColor, alpha));
+    return;
+  }
+  if (spec.fade == 255) {
+    painter_.drawImage(dst.topLeft(), sized, part);
+    return;
+  }
+  const double oldOpacity = painter_.opacity();
+  painter_.setOpacity(oldOpacity * spec.fade / 255.0);
+  painter_.drawImage(dst.topLeft(), sized, part);
   painter_.setOpacity(oldOpacity);
 }
 
@@ -265,21 +396,34 @@ void CQtRenderTarget::DrawPixels(const UiRect& dest, int width, int height,
   painter_.drawImage(ToQRect(dest), image);
 }
 
+namespace {
+
+void PaintText(QPainter& painter, const QRect& r, const CDuiString& text, UiColor color, const FontSpec& font,
+               unsigned format) {
+  const QFont f = ToQFont(font);
+  painter.setFont(f);
+  painter.setPen(ToQColor(color));
+  QString s = ToQString(text);
+  if ((format & kTextEndEllipsis) && !(format & kTextWordBreak)) {
+    s = QFontMetrics(f).elidedText(s, Qt::ElideRight, r.width());
+  }
+  painter.drawText(r, AlignmentFlags(format), s);
+}
+
+}  // namespace
+
 void CQtRenderTarget::DrawText(const UiRect& rect, const CDuiString& text, UiColor color,
                                const FontSpec& font, unsigned format) {
   if (text.empty() || rect.IsEmpty() || ColorAlpha(color) == 0) return;
-  const QFont f = ToQFont(font);
-  painter_.setFont(f);
-  painter_.setPen(ToQColor(color));
-  QString s = ToQString(text);
   const QRect r = ToQRect(rect);
-  if ((format & kTextEndEllipsis) && !(format & kTextWordBreak)) {
-    s = QFontMetrics(f).elidedText(s, Qt::ElideRight, r.width());
+  if (const QImage* cached = TextImage(text, color, font, format, r.size())) {
+    painter_.drawImage(r.topLeft(), *cached);
+    return;
   }
   // Text never spills out of its rectangle.
   painter_.save();
   painter_.setClipRect(r, Qt::IntersectClip);
-  painter_.drawText(r, AlignmentFlags(format), s);
+  PaintText(painter_, r, text, color, font, format);
   painter_.restore();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The toolkit's painter on a QPainter: colours, gradients, rounded frames, images with a
 // source part, 9-slice corners, fade, mask colour and tint, text with the font table,
-// and nested clipping. Images are loaded once per process and kept (tinted and masked
-// variants too, up to a bound), so repainting a page of key buttons decodes nothing.
+// and nested clipping. Images are loaded once per process and kept, and so is each image
+// part as drawn at its destination size (up to a bound), so repainting a page of key buttons
+// decodes and scales nothing: it copies pixels, tinting the copy where asked.
 #include <QImage>
 #include <QPainter>
 

@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QWindow>
 #include <cmath>
+#include <vector>
 
 #include "platform/messages/window_messages.h"
 #include "ui/menu_wnd.h"
@@ -146,7 +147,7 @@ void CSkinWidget::SyncClientSize() {
   Send(WM_SIZE, 0, MakeSizeLParam(size.cx, size.cy));
 }
 
-void CSkinWidget::RenderBacking(const QRect& deviceRect) {
+void CSkinWidget::RenderBacking(const std::vector<QRect>& deviceRects) {
   const QSize size = DeviceSize();
   if (m_backing.size() != size) {
     m_backing = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -154,24 +155,44 @@ void CSkinWidget::RenderBacking(const QRect& deviceRect) {
   }
   if (!m_pWindow || size.isEmpty()) return;
   QPainter painter(&m_backing);
-  painter.setClipRect(deviceRect);
-  painter.fillRect(deviceRect, Qt::black);
   CQtRenderTarget rt(painter);
-  m_pWindow->Paint(rt, {deviceRect.left(), deviceRect.top(), deviceRect.left() + deviceRect.width(),
-                        deviceRect.top() + deviceRect.height()});
+  for (const QRect& deviceRect : deviceRects) {
+    painter.setClipRect(deviceRect);
+    painter.fillRect(deviceRect, Qt::black);
+    m_pWindow->Paint(rt, {deviceRect.left(), deviceRect.top(), deviceRect.left() + deviceRect.width(),
+                          deviceRect.top() + deviceRect.height()});
+  }
 }
 
 void CSkinWidget::paintEvent(QPaintEvent* event) {
   const double r = Ratio();
-  const QRect logical = event->rect();
-  const QRect device(static_cast<int>(std::floor(logical.x() * r)), static_cast<int>(std::floor(logical.y() * r)),
-                     static_cast<int>(std::ceil(logical.width() * r)) + 1,
-                     static_cast<int>(std::ceil(logical.height() * r)) + 1);
-  RenderBacking(device.intersected(QRect(QPoint(0, 0), DeviceSize())));
+  // Each dirty rectangle on its own: a lit keyboard dirties a hundred small key rectangles
+  // many times a second, and rendering (and copying) their bounding box instead costs several
+  // times the pixels. A region of very many pieces is rendered as its bounding box.
+  constexpr int kMaxSeparateRects = 256;
+  const QRegion& region = event->region();
+  std::vector<QRect> dirty;
+  if (region.rectCount() <= kMaxSeparateRects) {
+    dirty.assign(region.begin(), region.end());
+  } else {
+    dirty.push_back(region.boundingRect());
+  }
+  std::vector<QRect> rendered;
+  for (const QRect& logical : dirty) {
+    const QRect device =
+        QRect(static_cast<int>(std::floor(logical.x() * r)), static_cast<int>(std::floor(logical.y() * r)),
+              static_cast<int>(std::ceil(logical.width() * r)) + 1, static_cast<int>(std::ceil(logical.height() * r)) + 1)
+            .intersected(QRect(QPoint(0, 0), DeviceSize()));
+    if (!device.isEmpty()) rendered.push_back(device);
+  }
+  RenderBacking(rendered);
+  // Copied with explicit rectangles (device pixels to logical ones), so the backing image is
+  // neither shared nor copied.
   QPainter painter(this);
-  QImage view = m_backing;
-  view.setDevicePixelRatio(r);
-  painter.drawImage(QPointF(0, 0), view);
+  for (const QRect& device : rendered) {
+    painter.drawImage(QRectF(device.x() / r, device.y() / r, device.width() / r, device.height() / r), m_backing,
+                      QRectF(device));
+  }
 }
 
 void CSkinWidget::resizeEvent(QResizeEvent*) { SyncClientSize(); }

@@ -31,7 +31,7 @@ class CSkinWidget : public QWidget {
   // Tells the window its client size if it changed.
   void SyncClientSize();
   // Paints `rect` (device pixels) of the window into the backing image.
-  void RenderBacking(const QRect& deviceRect);
+  void RenderBacking(const std::vector<QRect>& deviceRects);
   const QImage& Backing() const { return m_backing; }
   void BeginDrag();
 
