@@ -1,5 +1,7 @@
 #include "ui/control.h"
 
+#include <unordered_map>
+
 #include "ui/attribute_values.h"
 #include "ui/image_string.h"
 #include "ui/paint_manager.h"
@@ -446,12 +448,31 @@ void CControlUI::PaintBorder(IRenderTarget& rt) {
 bool CControlUI::DrawImage(IRenderTarget& rt, const CDuiString& image, UiColor tintColor,
                            int tintAlpha, bool tint) {
   if (image.empty()) return false;
-  ImageAttributes attrs = ParseImageString(image);
+  // An image description is parsed and its file resolved once (per resource change): key
+  // buttons repaint the same few descriptions many times a second.
+  struct Resolved {
+    ImageAttributes attrs;
+    CDuiString file;
+    uint64_t generation = 0;
+  };
+  static std::unordered_map<CDuiString, Resolved> resolvedImages;
+  const uint64_t generation = ResourceGeneration();
+  auto found = resolvedImages.find(image);
+  if (found == resolvedImages.end() || found->second.generation != generation) {
+    if (resolvedImages.size() >= 4096) resolvedImages.clear();
+    Resolved resolved;
+    resolved.attrs = ParseImageString(image);
+    if (!resolved.attrs.file.empty()) {
+      resolved.file = CPaintManagerUI::ResolveResourceFile(
+          CResourceManager::GetInstance()->GetImagePath(resolved.attrs.file));
+    }
+    resolved.generation = generation;
+    found = resolvedImages.insert_or_assign(image, std::move(resolved)).first;
+  }
+  const ImageAttributes& attrs = found->second.attrs;
   if (attrs.file.empty()) return false;
   ImageDrawSpec spec;
-  spec.file = m_pManager ? m_pManager->GetImagePath(attrs.file)
-                         : CPaintManagerUI::ResolveResourceFile(
-                               CResourceManager::GetInstance()->GetImagePath(attrs.file));
+  spec.file = found->second.file;
   spec.dest = m_rcItem;
   if (attrs.dest) {
     UiRect d = Scale(*attrs.dest);

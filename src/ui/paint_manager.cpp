@@ -81,6 +81,7 @@ CDuiString CPaintManagerUI::GetInstancePath() {
 void CPaintManagerUI::SetResourcePath(const CDuiString& path) {
   std::lock_guard lock(State().mutex);
   State().resourcePath = WithSeparator(path);
+  BumpResourceGeneration();
 }
 
 CDuiString CPaintManagerUI::GetResourcePath() {

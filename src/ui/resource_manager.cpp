@@ -1,5 +1,7 @@
 #include "ui/resource_manager.h"
 
+#include <atomic>
+
 #include "platform/trace/trace.h"
 #include "ui/attribute_values.h"
 #include "ui/control.h"
@@ -7,6 +9,13 @@
 #include "ui/xml_file.h"
 
 namespace lumvey::ui {
+
+namespace {
+std::atomic<uint64_t> g_resourceGeneration{1};
+}  // namespace
+
+uint64_t ResourceGeneration() { return g_resourceGeneration.load(std::memory_order_acquire); }
+void BumpResourceGeneration() { g_resourceGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 CResourceManager* CResourceManager::GetInstance() {
   static CResourceManager instance;
@@ -33,8 +42,10 @@ bool CResourceManager::LoadResource(const CDuiString& xml, const CDuiString&) {
       AddFont(ParseInt(AttrText(node.attribute("id")), -1), font,
               ParseBool(AttrText(node.attribute("default"))));
     } else if (tag == L"image") {
+      BumpResourceGeneration();
       m_images[AttrText(node.attribute("name"))] = AttrText(node.attribute("file"));
     } else if (tag == L"xml") {
+      BumpResourceGeneration();
       m_xmls[AttrText(node.attribute("name"))] = AttrText(node.attribute("file"));
     } else if (tag == L"default") {
       AddDefaultAttributeList(AttrText(node.attribute("name")), AttrText(node.attribute("value")));
@@ -46,6 +57,7 @@ bool CResourceManager::LoadResource(const CDuiString& xml, const CDuiString&) {
 }
 
 void CResourceManager::Release() {
+  BumpResourceGeneration();
   m_fonts.clear();
   m_defaultFont = FontSpec{};
   m_images.clear();

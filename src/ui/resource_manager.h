@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // CResourceManager: the skin's shared resources, loaded from "res.xml" in the resource
 // folder, and the language texts.
 //
@@ -21,6 +22,11 @@
 #include "ui/ui_event.h"
 
 namespace lumvey::ui {
+
+// Changes whenever what an image name resolves to may have changed (resources loaded or
+// released, the resource folder set), so that resolved names can be kept in between.
+uint64_t ResourceGeneration();
+void BumpResourceGeneration();
 
 class CResourceManager {
  public:

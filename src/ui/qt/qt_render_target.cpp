@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <algorithm>
-#include <QHash>
 #include <QPainterPath>
 #include <QTextLayout>
 #include <unordered_map>
@@ -12,17 +11,24 @@ namespace {
 
 QString g_defaultFace = QStringLiteral("Noto Sans");
 
-// Decoded images by file (and mask colour).
-QHash<QString, QImage>& Images() {
-  static QHash<QString, QImage> cache;
+// Decoded images by file (and mask colour), looked up without converting the name.
+struct ImageKey {
+  CDuiString file;
+  int64_t mask = -1;  // -1: no mask colour
+  bool operator==(const ImageKey&) const = default;
+};
+struct ImageKeyHash {
+  size_t operator()(const ImageKey& k) const { return std::hash<CDuiString>{}(k.file) ^ static_cast<size_t>(k.mask); }
+};
+std::unordered_map<ImageKey, QImage, ImageKeyHash>& Images() {
+  static std::unordered_map<ImageKey, QImage, ImageKeyHash> cache;
   return cache;
 }
 
 const QImage& LoadImage(const CDuiString& file, std::optional<UiColor> mask) {
-  QString key = ToQString(file);
-  if (mask) key += QLatin1Char('#') + QString::number(*mask & 0xFFFFFF, 16);
+  ImageKey key{file, mask ? int64_t{*mask & 0xFFFFFF} : -1};
   auto it = Images().find(key);
-  if (it != Images().end()) return *it;
+  if (it != Images().end()) return it->second;
   QImage image(ToQString(file));
   if (!image.isNull()) {
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -36,7 +42,7 @@ const QImage& LoadImage(const CDuiString& file, std::optional<UiColor> mask) {
       }
     }
   }
-  return *Images().insert(key, image);
+  return Images().emplace(std::move(key), std::move(image)).first->second;
 }
 
 // An image part drawn at a destination size (stretched, or as nine pieces), kept so that a
