@@ -583,8 +583,11 @@ void CMainWnd::OnPowerBroadcast(WParam w) {
   if (w == msg::PBT_APMRESUMEAUTOMATIC) {
     m_appActive = true;
     for (auto& p : m_pages) p.page->Device().SetLightingActive(m_lightControl);
+    // Devices plugged in or pulled out during sleep were announced into it: catch up.
+    if (m_arrivals) m_arrivals->SetAsleep(false);
   } else if (w == msg::PBT_APMSUSPEND) {
     m_appActive = false;
+    if (m_arrivals) m_arrivals->SetAsleep(true);
     for (auto& p : m_pages) p.page->Device().SetLightingActive(false);
   }
 }

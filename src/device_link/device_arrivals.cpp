@@ -34,9 +34,26 @@ void DeviceArrivals::ReportSwitch(size_t slot, LinkChange change) {
   m_pages.OnLinkEvent(e);
 }
 
+void DeviceArrivals::SetAsleep(bool asleep) {
+  if (asleep == m_asleep) return;
+  m_asleep = asleep;
+  if (asleep) return;
+  // Removals first: a slot whose device was replaced leaves before its new device arrives.
+  for (size_t slot = 0; slot < DeviceSlots::size(); ++slot) {
+    const std::wstring path = m_slots.Path(slot);
+    if (!m_paths[slot].empty() && path != m_paths[slot]) OnRemoved(slot);
+  }
+  for (size_t slot = 0; slot < DeviceSlots::size(); ++slot) {
+    const std::wstring path = m_slots.Path(slot);
+    if (!path.empty() && path != m_paths[slot]) OnArrived(slot);
+  }
+}
+
 void DeviceArrivals::OnArrived(size_t slot) {
-  if (slot >= DeviceSlots::size()) return;
+  if (slot >= DeviceSlots::size() || m_asleep) return;
   const DeviceSlot row = m_slots.Get(slot);
+  // An arrival the window caught up on when it woke may still be announced afterwards.
+  if (!row.path.empty() && row.path == m_paths[slot]) return;
   m_paths[slot] = row.path;
   m_pages.OnLinkEvent({LinkEvent::kArrived, slot, row.deviceType, row.role, row.path, false});
   const auto model = FindModelForSlot(row);
@@ -53,7 +70,8 @@ void DeviceArrivals::OnArrived(size_t slot) {
 }
 
 void DeviceArrivals::OnRemoved(size_t slot) {
-  if (slot >= DeviceSlots::size()) return;
+  if (slot >= DeviceSlots::size() || m_asleep) return;
+  if (m_paths[slot].empty()) return;  // never arrived, or already caught up on
   const DeviceSlot row = m_slots.Get(slot);
   m_pages.OnLinkEvent({LinkEvent::kRemoved, slot, row.deviceType, row.role, m_paths[slot], false});
   m_paths[slot].clear();

@@ -46,9 +46,16 @@ class DeviceArrivals {
   DeviceArrivals(DeviceSlots& slots, IDevicePages& pages, msg::Hwnd window)
       : m_slots(slots), m_pages(pages), m_window(window) {}
 
-  // 3090 and 3091; an index beyond the list is ignored.
+  // 3090 and 3091; an index beyond the list is ignored, and so is everything while asleep.
   void OnArrived(size_t slot);
   void OnRemoved(size_t slot);
+
+  // While the machine sleeps the window acts on no device message. On waking it catches up
+  // on what changed meanwhile: a device plugged in during sleep is attached, one pulled out
+  // is detached, one replaced is detached and attached again (the detection thread announced
+  // each change only once, into the sleep).
+  void SetAsleep(bool asleep);
+  bool Asleep() const { return m_asleep; }
 
  private:
   void ReportSwitch(size_t slot, LinkChange change);
@@ -57,6 +64,7 @@ class DeviceArrivals {
   IDevicePages& m_pages;
   msg::Hwnd m_window;
   std::wstring m_paths[kSupportedDeviceCount];  // the path each slot arrived with
+  bool m_asleep = false;
 };
 
 }  // namespace lumvey::link

@@ -69,6 +69,7 @@ class HeadlessLinkWindow : private IDevicePages {
   DeviceSlots& Slots() { return m_slots; }
   StopEvent& StopSignal() { return m_stop; }
   CDeviceDetector& Detector() { return *m_detector; }
+  DeviceArrivals& Arrivals() { return *m_arrivals; }
 
   // The page of a model (row of DeviceModels()), once built.
   HeadlessDevicePage* Page(size_t model);

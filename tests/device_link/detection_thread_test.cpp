@@ -76,6 +76,38 @@ TEST_F(DetectionThread, ReportsArrivalAndRemovalOncePerSlot) {
   EXPECT_EQ(w.InstanceMessages(), 1);
 }
 
+// While the machine sleeps device messages are not acted on; on waking the window catches up
+// on what changed meanwhile instead of losing it (the thread announced each change once).
+TEST_F(DetectionThread, ChangesDuringSleepAreCaughtUpOnWaking) {
+  auto& w = MakeWindow();
+  ASSERT_TRUE(w.StartDetection());
+  ASSERT_TRUE(PumpRounds(1));
+  w.Arrivals().SetAsleep(true);
+  ASSERT_TRUE(bus_->Plug("keyboard"));
+  ASSERT_TRUE(PumpUntil([&] { return !w.Slots().Path(0).empty(); }));  // the thread saw it
+  ASSERT_TRUE(PumpRounds(2));
+  EXPECT_TRUE(events_.empty());
+  EXPECT_FALSE(w.Page(1) && w.Page(1)->Transport().IsOpen());
+
+  w.Arrivals().SetAsleep(false);
+  ASSERT_EQ(events_.size(), 2u);
+  EXPECT_TRUE(w.Page(1) && w.Page(1)->Transport().IsOpen()) << "plugged during sleep, not attached on waking";
+  ASSERT_TRUE(PumpRounds(2));
+  EXPECT_EQ(events_.size(), 2u) << "announced twice";
+
+  w.Arrivals().SetAsleep(true);
+  ASSERT_TRUE(bus_->Unplug("keyboard"));
+  ASSERT_TRUE(PumpUntil([&] { return w.Slots().Path(0).empty(); }));
+  ASSERT_TRUE(PumpRounds(2));
+  EXPECT_EQ(events_.size(), 2u);
+  w.Arrivals().SetAsleep(false);
+  ASSERT_EQ(events_.size(), 4u);
+  EXPECT_EQ(events_[2].rfind("removed", 0), 0u);
+  EXPECT_FALSE(w.Page(1)->Transport().IsOpen());
+  ASSERT_TRUE(PumpRounds(2));
+  EXPECT_EQ(events_.size(), 4u);
+}
+
 TEST_F(DetectionThread, StopWritesItsTraceAndEndsTheThread) {
   auto& w = MakeWindow();
   ASSERT_TRUE(w.StartDetection());
