@@ -127,10 +127,8 @@ const QImage* ComposedImage(const QImage& full, const QRect& src, const QSize& s
 }
 
 // `image` (premultiplied) with its own colours replaced by `color` in its shape (its alpha),
-// at `alpha` (0..255), written into a scratch image that lives until the next call.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("O3")))  // the pixel loop is worth vectorising; -O2 does not here
-#endif
+// at `alpha` (0..255), written into a scratch image that lives until the next call. The 256
+// possible results are worked out first, so each pixel is one table look-up.
 const QImage& TintInto(const QImage& image, const QRect& part, UiColor color, int alpha) {
   static std::vector<QRgb> scratch;
   static QImage view;
@@ -138,15 +136,16 @@ const QImage& TintInto(const QImage& image, const QRect& part, UiColor color, in
   scratch.resize(static_cast<size_t>(w) * h);
   const uint32_t r = ColorRed(color), g = ColorGreen(color), b = ColorBlue(color);
   const uint32_t k = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
-  // x / 255 rounded, for x up to 255 * 255, without a division (the loop vectorises).
-  auto div255 = [](uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
+  auto div255 = [](uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };  // x / 255, rounded
+  QRgb byAlpha[256];
+  for (uint32_t m = 0; m < 256; ++m) {
+    const uint32_t a = div255(m * k);
+    byAlpha[m] = (a << 24) | (div255(r * a) << 16) | (div255(g * a) << 8) | div255(b * a);
+  }
   for (int y = 0; y < h; ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(part.top() + y)) + part.left();
     QRgb* out = scratch.data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) {
-      const uint32_t a = div255((in[x] >> 24) * k);
-      out[x] = (a << 24) | (div255(r * a) << 16) | (div255(g * a) << 8) | div255(b * a);
-    }
+    for (int x = 0; x < w; ++x) out[x] = byAlpha[in[x] >> 24];
   }
   view = QImage(reinterpret_cast<const uchar*>(scratch.data()), w, h, w * 4, QImage::Format_ARGB32_Premultiplied);
   return view;
