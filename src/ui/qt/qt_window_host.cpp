@@ -189,6 +189,8 @@ void CSkinWidget::paintEvent(QPaintEvent* event) {
   // Copied with explicit rectangles (device pixels to logical ones), so the backing image is
   // neither shared nor copied.
   QPainter painter(this);
+  // The backing image is opaque (every rectangle starts black): a plain copy, not a blend.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& device : rendered) {
     painter.drawImage(QRectF(device.x() / r, device.y() / r, device.width() / r, device.height() / r), m_backing,
                       QRectF(device));
