@@ -1,11 +1,10 @@
 #include "app/profile_actions.h"
 
-#include <cwchar>
 #include <iterator>
 #include <vector>
 
 #include "app/msg_wnd.h"
-#include "device_link/supported_devices.h"
+#include "devices/macro_image.h"
 #include "devices/usb_device.h"
 #include "panels/device_page.h"
 #include "panels/device_profile.h"
@@ -79,8 +78,9 @@ void LoadAndApplySelected(const ProfileActionOwner& owner, panels::CDevicePageUI
   if (macros == -1) {
     Show(owner, L"message_text_7");
   } else if (macros > 0) {
-    const int capacity = int{device.DeviceInfo()[6]} * 128;
-    CMsgWnd::Show(owner.window, TooManyMacroEventsText(macros, capacity), MsgButtons::kConfirm, owner.dpi);
+    const size_t capacity = size_t{device.DeviceInfo()[6]} * devices::kMacroMemoryUnit;
+    const int tooMany = devices::EventsTooMany(static_cast<size_t>(macros), capacity);
+    CMsgWnd::Show(owner.window, TooManyMacroEventsText(tooMany), MsgButtons::kConfirm, owner.dpi);
   }
   device.WriteSettings(0, 0);
   device.RefreshPage();
@@ -103,11 +103,14 @@ int WriteMacrosAndKeys(devices::COssiranUSBDevice& device) {
   return result;
 }
 
-std::wstring TooManyMacroEventsText(int imageLength, int capacityBytes) {
-  const int tooMany = (imageLength - capacityBytes) / 4 + 1;
-  wchar_t text[512];
-  std::swprintf(text, 512, Text(L"message_text_16").c_str(), tooMany);
-  return text;
+std::wstring TooManyMacroEventsText(int tooMany) {
+  // The language file's text is data: its "%d" is replaced, never handed to a printf (a
+  // stray "%s" in a translation would read memory that is not there).
+  std::wstring text = Text(L"message_text_16");
+  const size_t at = text.find(L"%d");
+  const std::wstring number = std::to_wstring(tooMany);
+  if (at == std::wstring::npos) return text + L" " + number;
+  return text.replace(at, 2, number);
 }
 
 void SwitchToChosenProfile(const ProfileActionOwner& owner, panels::CDevicePageUI& page) {

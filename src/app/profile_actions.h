@@ -39,8 +39,7 @@ void SwitchToChosenProfile(const ProfileActionOwner& owner, panels::CDevicePageU
 // macro image's length, which exceeds the device's macro memory.
 int WriteMacrosAndKeys(devices::COssiranUSBDevice& device);
 
-// The text of "message_text_16" for a macro image of `imageLength` bytes against a memory
-// of `capacityBytes`: the number of 4-byte events too many.
-std::wstring TooManyMacroEventsText(int imageLength, int capacityBytes);
+// The text of "message_text_16" (a format with one number) for that many events too many.
+std::wstring TooManyMacroEventsText(int tooMany);
 
 }  // namespace lumvey::app

@@ -118,6 +118,38 @@ TEST_F(ProfileTest, ChoosingAProfileAppliesItToTheKeyboard) {
   EXPECT_EQ(Text("device_profile_name_edit"), "Quiet");
 }
 
+TEST_F(ProfileTest, MacrosTooLargeForTheKeyboardAreToldAndKeepTheKeyTable) {
+  SeedTwoProfiles();
+  // One macro of 1100 events (4422 bytes of image; the keyboard holds 4096), played by F1
+  // of "Loud".
+  Json::Value library, mac;
+  library["MacroInfo"][0]["MacroName"] = "long";
+  library["MacroInfo"][0]["Guid"] = "long";
+  for (int e = 0; e < 1100; ++e) {
+    Json::Value event;
+    event["Action"] = "down";
+    event["Button"] = 4;
+    event["Type"] = 10;
+    event["Delay"] = "1";
+    mac["Events"].append(event);
+  }
+  ASSERT_TRUE(SaveJsonValue(profiles::Utf8ToWide(DataFolder() + "macro.config"), library));
+  ASSERT_TRUE(SaveJsonValue(profiles::Utf8ToWide(DataFolder() + "long.mac"), mac));
+  Json::Value loud = ProfileFile(IdAt(1));
+  loud["Device"][0]["KeyList"][1]["Assignment"] = 0x700000;  // macro 0, run mode 0
+  ASSERT_TRUE(SaveJsonValue(profiles::Utf8ToWide(ProfilePath(IdAt(1))), loud));
+  StartWithKeyboard();
+
+  ASSERT_TRUE(Call("SelectItem", {std::string("device_profile_combo"), int32_t{1}}).ok);
+  ASSERT_TRUE(WaitUntil([&] { return Visible("MessageText"); }));
+  EXPECT_EQ(Text("MessageText"), "The macros do not fit into the device: 82 events too many.");
+  ASSERT_TRUE(Call("Click", {std::string("confirm_btn")}).ok);
+  // The rest of the profile still arrives; the keys keep what the keyboard can play.
+  ASSERT_TRUE(WaitUntil([&] { return WiredBrightness() == 3; })) << int{WiredBrightness()};
+  EXPECT_TRUE(FactoryKeyTable());
+  EXPECT_EQ(bus_->Keyboard().CommandCount(0x15), 0u);  // no macro write
+}
+
 TEST_F(ProfileTest, NewCopyRenameAndDeleteChangeTheListAndTheFiles) {
   StartWithKeyboard();
   // First start: one profile made from the shipped default.
