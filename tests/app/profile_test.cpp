@@ -187,9 +187,17 @@ TEST_F(ProfileTest, NewCopyRenameAndDeleteChangeTheListAndTheFiles) {
   EXPECT_FALSE(std::filesystem::exists(ProfilePath(gone)));
   EXPECT_EQ(ListFile()["profileselect"].asInt(), 0);
   EXPECT_EQ(Text("device_profile_name_edit"), "profile2");
-  EXPECT_FALSE(std::filesystem::exists(ProfilePath(gone)));
   ASSERT_TRUE(Call("Click", {std::string("profile_fun_spread_btn")}).ok);
   EXPECT_EQ(Text("device_profile_combo"), "profile2");
+  // A setting saved now goes into the profile in use.
+  ASSERT_TRUE(Call("Click", {std::string("system_Op_tab")}).ok);
+  ASSERT_TRUE(WaitUntil([&] { return Visible("winlockflag_option"); }));
+  const bool locked = Call("IsSelected", {std::string("winlockflag_option")}).values.at(0) == ipc::BusValue(true);
+  ASSERT_TRUE(Call("SetSelected", {std::string("winlockflag_option"), !locked}).ok);
+  ASSERT_TRUE(WaitUntil([&] {
+    return ProfileFile(IdAt(0))["Device"][0]["SystemStages"]["WinFlag"].asInt() == (locked ? 0 : 1);
+  }));
+  EXPECT_FALSE(std::filesystem::exists(ProfilePath(gone)));
 }
 
 TEST_F(ProfileTest, ResetAsksFirstAndObeysTheAnswer) {
