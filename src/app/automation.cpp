@@ -6,6 +6,7 @@
 #include "app/msg_wnd.h"
 #include "platform/text/utf8.h"
 #include "ui/combo.h"
+#include "ui/file_dialog_answers.h"
 #include "ui/option.h"
 #include "ui/paint_manager.h"
 #include "ui/slider.h"
@@ -178,6 +179,11 @@ AutomationReply MainWindowAutomation::Key(const std::string& evdevKeyName, bool 
   ui::CPaintManagerUI* pm = CMsgWnd::Current() != nullptr ? CMsgWnd::Current()->GetPaintManager()
                                                            : m_window.GetPaintManager();
   Input(*pm, down ? ui::InputType::kKeyDown : ui::InputType::kKeyUp, {}, key);
+  return {};
+}
+
+AutomationReply MainWindowAutomation::AnswerFileDialog(const std::string& path) {
+  if (!ui::QueueFileDialogAnswer(text::FromUtf8(path))) return Fail("too many file dialog answers wait");
   return {};
 }
 

@@ -5,10 +5,12 @@
 
 #include "app/device_tables.h"
 #include "app/msg_wnd.h"
+#include "app/profile_actions.h"
 #include "device_link/attach.h"
 #include "device_link/device_models.h"
 #include "device_link/supported_devices.h"
 #include "panels/device_option.h"
+#include "panels/device_profile.h"
 #include "panels/mp_device_power.h"
 #include "panels/keyboard_page.h"
 #include "panels/panel_controls.h"
@@ -81,6 +83,7 @@ ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
   const std::wstring lower = ui::ToLower(tag);
   if (lower == L"ossirankeyboarddevice") return new panels::CKeyboardPageUI;
   if (auto* control = panels::CreatePanelControl(tag)) return control;
+  if (lower == L"deviceprofileui") return panels::BuildDeviceProfile(&m_pm);
   // The panels of later families ("OssiranMouseDevice", "KeySetControl", ...) are not built
   // yet: the builder reports the tag as not created.
   return nullptr;
@@ -370,6 +373,10 @@ void CMainWnd::RouteToPage(const panels::Route& route, ui::TNotifyUI& msg) {
     }
     return;
   }
+  if (route.target == RouteTarget::kProfilePanel) {
+    if (msg.sType == ui::notify::kClick) RunProfileButton({GetHWND(), m_pm.GetDPI()}, *page, msg.pSender->GetName());
+    return;
+  }
   if (route.target == RouteTarget::kAudioCapture) {
     // The R/G/B sliders name their label and tell the audio capture program (when it runs).
     static constexpr const wchar_t* kLabels[] = {L"R_light_label", L"G_light_label", L"B_light_label"};
@@ -439,7 +446,7 @@ void CMainWnd::OnTimer(unsigned id) {
   } else if (id == kTrayMenuTimer) {
     ui::CMenuWnd::CreateMenu(GetHWND(), L"menu.xml", ui::GetWindowHost().GetCursorPos());
   } else if (id == kProfileSwitchTimer) {
-    trace::Write(L"profile switch: the profile bar comes with the keyboard panels");
+    if (panels::CDevicePageUI* page = SelectedPage()) SwitchToChosenProfile({GetHWND(), m_pm.GetDPI()}, *page);
   } else if (id == kGameLightTimer) {
     if (panels::CDevicePageUI* page = SelectedPage()) {
       page->Device().WriteSettings(0, 0);

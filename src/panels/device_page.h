@@ -43,6 +43,8 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   virtual void RunJob(PageJob job) {}
   // Stops the device's threads; idempotent. The window calls it before the page goes.
   virtual void Stop() {}
+  // The profile (its identifier in the device's data folder) the device loads next.
+  virtual void UseProfile(const std::wstring& id) {}
 
   // The window is on screen (not hidden in the tray): previews are worth drawing.
   void SetWindowShown(bool shown);

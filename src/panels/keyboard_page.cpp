@@ -7,6 +7,7 @@
 #include "devices/key_function_table.h"
 #include "panels/device_key_button.h"
 #include "panels/device_option.h"
+#include "panels/device_profile.h"
 #include "panels/mp_device_power.h"
 #include "platform/files/data_folders.h"
 #include "platform/trace/trace.h"
@@ -88,6 +89,13 @@ void CKeyboardPageUI::AttachToWindow(msg::Hwnd mainWindow) {
 }
 
 void CKeyboardPageUI::UseSelectedProfile() {
+  const std::wstring defaultProfile = files::DefaultDataFolder() + L"keyboard.Json";
+  if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) {
+    if (SetUpProfileBar(*bar, link::kTypeKeyboard, m_device.DeviceDataFolder(), defaultProfile)) {
+      m_device.SetProfileId(bar->GetCurrentProfileId());
+    }
+    return;
+  }
   CProfileList list;
   list.SetDeviceType(link::kTypeKeyboard);
   list.SetPaths(m_device.DeviceDataFolder(), files::DefaultDataFolder() + L"keyboard.Json");
@@ -131,6 +139,7 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
   const std::wstring name = msg.pSender != nullptr ? msg.pSender->GetName() : L"";
   switch (route.target) {
     case RouteTarget::kFunctionTab:
+      if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) bar->SelectTab(route.index - 1);
       m_device.SetFunctionPage(route.index);
       return true;
     case RouteTarget::kPicture:

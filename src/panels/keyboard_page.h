@@ -41,6 +41,7 @@ class CKeyboardPageUI final : public CDevicePageUI {
   // The profile file the device reads (the profile bar chooses it); the selected profile of
   // the data folder until then.
   void UseSelectedProfile();
+  void UseProfile(const std::wstring& id) override { m_device.SetProfileId(id); }
 
   // ---- IDevicePage ----
   void ShowDeviceState() override;

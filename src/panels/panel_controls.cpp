@@ -5,6 +5,7 @@
 #include "panels/circle_progress.h"
 #include "panels/device_key_button.h"
 #include "panels/device_option.h"
+#include "panels/device_profile.h"
 #include "panels/hand_img_button.h"
 #include "panels/hand_img_select_button.h"
 #include "panels/mp_device_power.h"
@@ -40,6 +41,7 @@ constexpr Maker kMakers[] = {
     {L"Wnd", Make<CWndUI>},
     {L"DeviceOption", Make<CDeviceOptionUI>},
     {L"MpDevicePower", Make<CMpDevicePowerUI>},
+    {L"DeviceProfile", Make<CDeviceProfileUI>},
 };
 
 // Builds `layout` and keeps the result only when it is a `T` (by its interface name).

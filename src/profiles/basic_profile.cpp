@@ -61,24 +61,49 @@ bool CBasicProfiledata::Save() { return SaveOwnEntry(m_entryA, m_profilePath); }
 bool CBasicProfiledata::SaveOwnEntry(Json::Value& own, std::wstring_view path) {
   if (path.empty()) return false;
   const auto lock = LockFolderOf(path);
-  Json::Value root = LoadJsonValue(path);
+  Json::Value& root = TreeOnDisk(path);
   // Lend the entry to the tree for the write instead of copying it (a full keyboard entry
   // costs as much to copy as to parse), then take it back.
   Json::Value& slot = WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(m_deviceIndex));
   slot.swap(own);
   const bool written = WriteJson(root, path);
   slot.swap(own);
+  slot = Json::Value();  // the disk's older entry is not kept: the next save fills the slot
+  RememberWrittenTree(path, written);
   return written;
 }
 
 bool CBasicProfiledata::SaveEntry(const Json::Value& entry, std::wstring_view path) {
   if (path.empty()) return false;
   const auto lock = LockFolderOf(path);
-  Json::Value root = LoadJsonValue(path);
+  Json::Value& root = TreeOnDisk(path);
   // Copy first: entry may be a part of the tree being rebuilt.
   Json::Value copy = entry;
-  WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(m_deviceIndex)).swap(copy);
-  return WriteJson(root, path);
+  Json::Value& slot = WritableElement(WritableMember(root, "Device"), static_cast<Json::ArrayIndex>(m_deviceIndex));
+  slot.swap(copy);
+  const bool written = WriteJson(root, path);
+  slot = Json::Value();
+  RememberWrittenTree(path, written);
+  return written;
+}
+
+Json::Value& CBasicProfiledata::TreeOnDisk(std::wstring_view path) {
+  const std::string bytesPath = WideToUtf8(path);
+  if (m_onDisk.identity && m_onDisk.path == path && files::IdentifyFile(bytesPath) == m_onDisk.identity) {
+    return m_onDisk.root;
+  }
+  // Identify before and after the read: a file that changed while being read is parsed
+  // again next time rather than trusted.
+  const auto before = files::IdentifyFile(bytesPath);
+  m_onDisk.root = LoadJsonValue(path);
+  m_onDisk.path = path;
+  m_onDisk.identity = before && files::IdentifyFile(bytesPath) == before ? before : std::nullopt;
+  return m_onDisk.root;
+}
+
+void CBasicProfiledata::RememberWrittenTree(std::wstring_view path, bool written) {
+  // A write that went through a FIFO or device leaves nothing worth comparing with.
+  m_onDisk.identity = written && m_onDisk.path == path ? files::IdentifyFile(WideToUtf8(path)) : std::nullopt;
 }
 
 bool CBasicProfiledata::SaveSecondTo(std::wstring_view path) { return SaveOwnEntry(m_entryB, path); }
@@ -100,18 +125,31 @@ void CBasicProfiledata::SetLightConfigPath(std::wstring_view path) {
 }
 
 void CBasicProfiledata::SetDeviceIndex(int index) {
-  m_deviceIndex = std::clamp(index, 0, kMaxDeviceIndex);
+  const int bounded = std::clamp(index, 0, kMaxDeviceIndex);
+  // The remembered tree holds no entry at the old index: a save at another index would
+  // write that hole.
+  if (bounded != m_deviceIndex) ForgetTreeOnDisk();
+  m_deviceIndex = bounded;
 }
 
 const Json::Value& CBasicProfiledata::LoadEntryInto(Json::Value& target, std::wstring_view path) {
   const auto index = static_cast<Json::ArrayIndex>(m_deviceIndex);
+  const std::string bytesPath = WideToUtf8(path);
+  const auto before = files::IdentifyFile(bytesPath);
   std::string bytes = readjsonFile(path);
   Json::Value root = ParseJsonText(bytes);
+  const bool unchangedWhileRead = before && files::IdentifyFile(bytesPath) == before;
   // Move the entry out of the parsed tree: copying a full keyboard entry costs as much
   // as parsing it.
   Json::Value entry;
   if (Element(Member(root, "Device"), index).isObject()) entry.swap(root["Device"][index]);
-  if (!entry.isObject()) {
+  if (entry.isObject()) {
+    // The rest of the tree is what the next save writes around the entry.
+    m_onDisk.path = path;
+    m_onDisk.identity = unchangedWhileRead ? before : std::nullopt;
+    m_onDisk.root.swap(root);
+  } else {
+    ForgetTreeOnDisk();
     entry = Element(Member(LoadJsonValue(m_fallbackPath), "Device"), index);
     if (!entry.isObject()) entry = Json::Value();
     if (!entry.isNull() && !path.empty()) {

@@ -9,10 +9,12 @@
 // JSON type in a file reads as missing; getters never throw.
 #include <json/json.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files/file_identity.h"
 #include "profiles/profile_records.h"
 
 namespace lumvey::profiles {
@@ -84,6 +86,15 @@ class CBasicProfiledata {
   const Json::Value& LoadEntryInto(Json::Value& target, std::wstring_view path);
   // Saves one of this object's own entries (A or B) into the file at path.
   [[nodiscard]] bool SaveOwnEntry(Json::Value& own, std::wstring_view path);
+  // Called with the folder's lock held: the tree of the file at path as it is on disk (null
+  // when it cannot be read). It is parsed again only when the file is not the version this
+  // object last read or wrote; the slot of this object's entry may hold anything (the
+  // caller puts its entry there).
+  Json::Value& TreeOnDisk(std::wstring_view path);
+  // After a write of the tree TreeOnDisk gave: that tree now describes the file (or, when
+  // the write failed, nothing does).
+  void RememberWrittenTree(std::wstring_view path, bool written);
+  void ForgetTreeOnDisk() { m_onDisk = {}; }
 
   std::wstring m_profilePath;
   std::wstring m_fallbackPath;
@@ -98,6 +109,16 @@ class CBasicProfiledata {
   std::vector<KeyAssignmentRecord> m_keyListA;
   std::vector<KeyAssignmentRecord> m_keyListB;
   int m_deviceIndex = 0;
+
+  // The last profile file this object read or wrote, parsed, with its entry's slot emptied
+  // (saves fill it), and the identity of the file that tree describes. A save compares the
+  // identity instead of parsing the file again; a file another writer changed is parsed.
+  struct TreeOnDiskCache {
+    std::wstring path;
+    std::optional<files::FileIdentity> identity;  // nothing: the tree is not to be used
+    Json::Value root;
+  };
+  TreeOnDiskCache m_onDisk;
 };
 
 // A ".light" step file name must be a plain file name: no folder part, no way out of

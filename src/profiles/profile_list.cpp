@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/folder_lock.h"
@@ -10,6 +11,7 @@
 #include "profiles/json_file.h"
 #include "profiles/name_rules.h"
 #include "profiles/profile_family.h"
+#include "profiles/profile_naming.h"
 
 namespace lumvey::profiles {
 
@@ -261,11 +263,11 @@ ProfileStatus CProfileList::NewProfile() {
   const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, false); read != ProfileStatus::kDone) return read;
-  if (static_cast<int>(m_items.size()) >= kMaxProfilesByNew) return ProfileStatus::kLimitReached;
-  const std::wstring name = FirstFreeNumberedName(m_items, L"profile", 1);
+  const std::optional<std::wstring> name = NameForNewProfile(m_items);
+  if (!name) return ProfileStatus::kLimitReached;
   const std::wstring id = NewIdentifier();
-  if (!WriteProfileFile(LoadJsonValue(m_defaultProfilePath), name, id)) return ProfileStatus::kCannotWrite;
-  return AppendEntry(list, name, id, true);
+  if (!WriteProfileFile(LoadJsonValue(m_defaultProfilePath), *name, id)) return ProfileStatus::kCannotWrite;
+  return AppendEntry(list, *name, id, true);
 }
 
 ProfileStatus CProfileList::DeleteProfile() {
@@ -274,7 +276,7 @@ ProfileStatus CProfileList::DeleteProfile() {
   if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
   if (m_items.size() < 2) return ProfileStatus::kLastProfile;
   const int removed = m_selection;
-  const int next = removed == 0 ? 0 : removed - 1;
+  const int next = SelectionAfterDelete(removed);
   const std::wstring id = m_ids[static_cast<size_t>(removed)];
   Json::Value gone;
   list["profilelist"].removeIndex(static_cast<Json::ArrayIndex>(removed), &gone);
@@ -297,8 +299,7 @@ ProfileStatus CProfileList::CopyProfile() {
   const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
-  std::wstring name = m_items[static_cast<size_t>(m_selection)] + L" copy";
-  while (ContainsIgnoreCase(m_items, name)) name += L" copy";
+  const std::wstring name = NameForCopy(m_items, m_items[static_cast<size_t>(m_selection)]);
   const std::wstring sourcePath = ProfilePathFor(m_ids[static_cast<size_t>(m_selection)]);
   const std::wstring id = NewIdentifier();
   if (!WriteProfileFile(sourcePath.empty() ? Json::Value() : LoadJsonValue(sourcePath), name, id)) {
@@ -317,9 +318,7 @@ ProfileStatus CProfileList::RenameProfile(const std::wstring& name) {
   const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    if (static_cast<int>(i) != m_selection && EqualsIgnoreCase(m_items[i], name)) return ProfileStatus::kNameTaken;
-  }
+  if (CheckRename(m_items, m_selection, name) == RenameCheck::kTaken) return ProfileStatus::kNameTaken;
   const Json::Value before = list;
   Json::Value& entry = WritableElement(WritableMember(list, "profilelist"), static_cast<Json::ArrayIndex>(m_selection));
   WritableMember(entry, "profilename") = WideToUtf8(name);
@@ -388,8 +387,7 @@ ProfileStatus CProfileList::ImportProfile(std::wstring_view path) {
   const auto lock = LockFolder(m_dataFolder);
   Json::Value list;
   if (const ProfileStatus read = ReadListForChange(list, true); read != ProfileStatus::kDone) return read;
-  std::wstring name = MakeStorableName(FileStem(path));
-  for (int n = 1; ContainsIgnoreCase(m_items, name); ++n) name += L"(" + std::to_wstring(n) + L")";
+  const std::wstring name = NameForImport(m_items, MakeStorableName(FileStem(path)));
   const std::wstring id = NewIdentifier();
   // The file first: a writer killed here leaves a file no entry names, never an entry
   // without its file.

@@ -1,5 +1,6 @@
 #include "ui/file_dialog.h"
 
+#include "ui/file_dialog_answers.h"
 #include "ui/window_host.h"
 
 namespace lumvey::ui {
@@ -94,12 +95,17 @@ CDuiString ApplyDefaultExtension(const CDuiString& path, const FileDialogRequest
 }
 
 std::optional<CDuiString> ShowOpenFileDialog(const FileDialogRequest& request) {
+  if (auto answer = TakeFileDialogAnswer()) return *answer;
   return GetWindowHost().RunFileDialog(false, request, ParseFileFilter(request.filter));
 }
 
 std::optional<CDuiString> ShowSaveFileDialog(const FileDialogRequest& request) {
-  std::optional<CDuiString> chosen =
-      GetWindowHost().RunFileDialog(true, request, ParseFileFilter(request.filter));
+  std::optional<CDuiString> chosen;
+  if (auto answer = TakeFileDialogAnswer()) {
+    chosen = *answer;
+  } else {
+    chosen = GetWindowHost().RunFileDialog(true, request, ParseFileFilter(request.filter));
+  }
   if (!chosen || chosen->empty()) return std::nullopt;
   return ApplyDefaultExtension(*chosen, request);
 }

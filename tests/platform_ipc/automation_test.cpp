@@ -42,6 +42,7 @@ class RecordingTarget : public IAutomationTarget {
     return Note("Key " + k + (down ? " down" : " up"), k);
   }
   AutomationReply Quit() override { return Note("Quit", ""); }
+  AutomationReply AnswerFileDialog(const std::string& p) override { return Note("AnswerFileDialog " + p, p); }
 
  private:
   AutomationReply Note(std::string call, const std::string& control,
@@ -98,6 +99,7 @@ TEST_F(AutomationBus, EveryCallReachesTheTargetAndAnswersWithItsType) {
       {"Screenshot", {std::string("/tmp/shot.png")}, "Screenshot /tmp/shot.png", {true}},
       {"Key", {std::string("KEY_LEFTCTRL"), false}, "Key KEY_LEFTCTRL up", {}},
       {"Quit", {}, "Quit", {}},
+      {"AnswerFileDialog", {std::string("/tmp/p.json")}, "AnswerFileDialog /tmp/p.json", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);

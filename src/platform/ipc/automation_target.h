@@ -31,6 +31,10 @@ class IAutomationTarget {
   virtual AutomationReply Screenshot(const std::string& path) = 0;      // value: bool
   virtual AutomationReply Key(const std::string& evdevKeyName, bool down) = 0;
   virtual AutomationReply Quit() = 0;
+  // The next file dialog returns path without showing (empty: it is cancelled).
+  virtual AutomationReply AnswerFileDialog(const std::string& path) {
+    return AutomationReply{false, "file dialogs cannot be answered here", {}};
+  }
 };
 
 }  // namespace lumvey::ipc
