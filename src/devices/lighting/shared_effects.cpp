@@ -24,6 +24,7 @@ const std::array<int, kSharedEffectCount>* ModesOf(int family) {
     case 2:
     case 6: return &kMouseModes;
     case 3:
+    case 4:
     case 7: return &kPadAndHeadsetModes;
     default: return nullptr;
   }
