@@ -207,6 +207,7 @@ void CMainWnd::OnLinkChanged(size_t model, link::ILinkedDevice&, link::LinkChang
       page->option->OnDeviceOpened();
       if (const auto timer = link::TimerAfterSwitch(change)) page->option->ArmTimer(timer->id, timer->period);
       if (SelectedPage() == nullptr || change == LinkChange::kAttached) SelectPage(*page);
+      if (m_lightSync) m_lightSync->Wake();  // a synchronised device is back
       break;
     case LinkChange::kDetached:
     case LinkChange::kSwitchFailed: {
