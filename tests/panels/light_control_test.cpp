@@ -5,6 +5,7 @@
 
 #include "panels/light_control.h"
 #include "panels/light_layout.h"
+#include "panels/notification_routes.h"
 #include "tests/panels/panel_test_support.h"
 #include "ui/color_palette.h"
 #include "ui/combo.h"
@@ -152,6 +153,17 @@ TEST(ColourEdit, KeepsToTheByteRange) {
 
 // The room the keyboard page gives the panel below its on-screen keyboard.
 constexpr ui::UiSize kPanelSize{768, 170};
+
+TEST(LightRoutes, PalettesReachTheirLightingTargets) {
+  EXPECT_EQ(RouteNotification(L"colorchanged", L"deng_Color_Pallet")->target, RouteTarget::kLightingPanel);
+  EXPECT_EQ(RouteNotification(L"colorchanged", L"deng_audioColor_Pallet")->target, RouteTarget::kAudioLighting);
+  EXPECT_FALSE(RouteNotification(L"colorchanged", L"PalletDialog_palette"));
+  const auto swatch = RouteNotification(L"click", L"color_option_5");
+  ASSERT_TRUE(swatch);
+  EXPECT_EQ(swatch->target, RouteTarget::kLightingPanel);
+  EXPECT_EQ(swatch->index, 5);
+  EXPECT_EQ(RouteNotification(L"click", L"audiocolor_option_2")->target, RouteTarget::kAudioLighting);
+}
 
 class LightControlPanel : public testing::SkinFixture {
  protected:
