@@ -2,10 +2,15 @@
 // of the colour edits, and the panel built from its skin layout showing, reading back and
 // switching its groups.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <functional>
+#include <set>
 
 #include "panels/light_control.h"
 #include "panels/light_layout.h"
 #include "panels/notification_routes.h"
+#include "profiles/light_data.h"
 #include "tests/panels/panel_test_support.h"
 #include "ui/color_palette.h"
 #include "ui/combo.h"
@@ -165,6 +170,45 @@ TEST(LightRoutes, PalettesReachTheirLightingTargets) {
   EXPECT_EQ(RouteNotification(L"click", L"audiocolor_option_2")->target, RouteTarget::kAudioLighting);
 }
 
+// The panel's texts, the direction texts of the layout tables and the keyboard's mode and
+// area names, each in both languages.
+TEST(LightTexts, EveryKeyHasAnEnglishAndAChineseText) {
+  auto ids = [](const char* file) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file((std::string(LUMVEY_SOURCE_DIR "/skin/") + file).c_str())) << file;
+    std::set<std::string> found;
+    for (pugi::xml_node t : doc.document_element().children("Text")) found.insert(t.attribute("id").value());
+    return found;
+  };
+  const std::set<std::string> en = ids("lan_en.xml"), cn = ids("lan_cn.xml");
+  std::set<std::string> keys;
+  pugi::xml_document layout;
+  ASSERT_TRUE(layout.load_file(LUMVEY_SOURCE_DIR "/skin/XML/CustomControlXML/LightControl.xml"));
+  std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
+    for (const char* attr : {"text", "tooltip"}) {
+      const std::string value = node.attribute(attr).value();
+      // Edits show their text as data; single letters (R, G, B) are shown as written.
+      if (value.size() > 1 && std::string(node.name()) != "Edit") keys.insert(value);
+    }
+    for (pugi::xml_node child : node.children()) walk(child);
+  };
+  walk(layout.document_element());
+  for (int mode = 0; mode <= 31; ++mode) {
+    const LightLayout l = LightLayoutFor(1, mode);
+    keys.insert(testing::Narrow(std::wstring(l.firstDirectionText)));
+    keys.insert(testing::Narrow(std::wstring(l.secondDirectionText)));
+  }
+  const auto lists = profiles::LoadDefaultLightLists(text::FromUtf8(LUMVEY_SOURCE_DIR "/DefaultData/default_light.json"),
+                                                     profiles::kKeyboardLightTable);
+  ASSERT_FALSE(lists.names.empty());
+  for (const auto& name : lists.names) keys.insert(testing::Narrow(name));
+  for (const auto& name : lists.areaNames) keys.insert(testing::Narrow(name));
+  for (const std::string& key : keys) {
+    EXPECT_TRUE(en.contains(key)) << "no English text for " << key;
+    EXPECT_TRUE(cn.contains(key)) << "no Chinese text for " << key;
+  }
+}
+
 class LightControlPanel : public testing::SkinFixture {
  protected:
   void SetUp() override {
@@ -185,6 +229,37 @@ class LightControlPanel : public testing::SkinFixture {
   CLightControlUI* panel = nullptr;
   std::vector<std::wstring> names;
 };
+
+TEST_F(LightControlPanel, EveryControlTheCodeNamesExistsWithItsType) {
+  const std::pair<const wchar_t*, const wchar_t*> controls[] = {
+      {L"lighteffect_layout", L"IContainer"}, {L"light_combo_modeSelect", L"Combo"},
+      {L"light_combo_ZZCCmodeSelectLayout", L"IContainer"}, {L"light_combo_ZZCCmodeSelect", L"Combo"},
+      {L"lightcustom_layout", L"IContainer"}, {L"light_combo_custommodeSelect", L"Combo"},
+      {L"custom_bright_color_btn", L"Button"}, {L"custom_off_color_btn", L"Button"},
+      {L"light_combo_AudiomodeSelectLayout", L"IContainer"}, {L"light_combo_audiomodeSelect", L"Combo"},
+      {L"deng_same_mode", L"Button"}, {L"deng_light_layout", L"IContainer"}, {L"deng_light_slider", L"Slider"},
+      {L"deng_speed_layout", L"IContainer"}, {L"deng_speed_slider", L"Slider"}, {L"deng_fx_layout", L"IContainer"},
+      {L"deng_FXL_check", L"Option"}, {L"deng_FXR_check", L"Option"}, {L"light_color_layout", L"IContainer"},
+      {L"deng_7color_check", L"Option"}, {L"light_color_tablayout", L"TabLayout"},
+      {L"colorpallet_layout", L"IContainer"}, {L"deng_Color_Pallet", L"ColorPalette"},
+      {L"deng_color_layout", L"IContainer"}, {L"deng_edit_R", L"Edit"}, {L"deng_edit_G", L"Edit"},
+      {L"deng_edit_B", L"Edit"}, {L"deng_colordp_btn", L"Button"}, {L"audiocolorpallet_layout", L"IContainer"},
+      {L"deng_audioColor_Pallet", L"ColorPalette"}, {L"light_audiocolor_layout", L"IContainer"},
+      {L"audio_FgColor_check", L"Option"}, {L"audio_BkColor_check", L"Option"},
+      {L"deng_7audiocolor_check", L"Option"}, {L"deng_audioedit_R", L"Edit"}, {L"deng_audioedit_G", L"Edit"},
+      {L"deng_audioedit_B", L"Edit"}, {L"deng_audiocolordp_btn", L"Button"}, {L"Close_bkColor_btn", L"Button"},
+      {L"light_color_tab_0", L"Option"}, {L"light_color_tab_1", L"Option"},
+  };
+  for (const auto& [name, iface] : controls) {
+    CControlUI* control = Find(name);
+    ASSERT_NE(control, nullptr) << testing::Narrow(name);
+    EXPECT_NE(control->GetInterface(iface), nullptr) << testing::Narrow(name) << " is not a " << testing::Narrow(iface);
+  }
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NE(pm.FindControl(L"color_option_" + std::to_wstring(i)), nullptr) << i;
+    EXPECT_NE(pm.FindControl(L"audiocolor_option_" + std::to_wstring(i)), nullptr) << i;
+  }
+}
 
 TEST_F(LightControlPanel, ModeListTakesNamesFlagsAndMaxima) {
   auto* combo = Find<CComboUI>(L"light_combo_modeSelect");
