@@ -55,9 +55,9 @@ void KeyboardLighting::SelectCustomGroup(int group) {
 bool KeyboardLighting::HandleRoute(const Route& route, const ui::TNotifyUI& msg) {
   if (m_panel == nullptr || msg.pSender == nullptr) return false;
   const std::wstring name = msg.pSender->GetName();
-  if (route.target == RouteTarget::kAudioLighting) return HandleAudio(name, msg);
+  if (route.target == RouteTarget::kAudioLighting) return HandleAudio(name);
   if (route.target != RouteTarget::kLightingPanel) return false;
-  return HandleLight(name, msg) || HandleAudio(name, msg);
+  return HandleLight(name) || HandleAudio(name);
 }
 
 void KeyboardLighting::StopSynchronisation() {
@@ -65,7 +65,7 @@ void KeyboardLighting::StopSynchronisation() {
   if (m_option != nullptr) m_option->SetSynchronised(false);
 }
 
-bool KeyboardLighting::HandleLight(const std::wstring& name, const ui::TNotifyUI& msg) {
+bool KeyboardLighting::HandleLight(const std::wstring& name) {
   CLightControlUI& panel = *m_panel;
   profiles::LightInfoRecord light = m_device.GetLightSettings();
   auto colour = [&](Rgb8 c) {
@@ -114,12 +114,11 @@ bool KeyboardLighting::HandleLight(const std::wstring& name, const ui::TNotifyUI
   } else {
     return false;
   }
-  (void)msg;
   CommitLight(light);
   return true;
 }
 
-bool KeyboardLighting::HandleAudio(const std::wstring& name, const ui::TNotifyUI&) {
+bool KeyboardLighting::HandleAudio(const std::wstring& name) {
   CLightControlUI& panel = *m_panel;
   profiles::AudioLightRecord audio = m_device.GetAudioLight();
   auto colour = [&](Rgb8 c) {

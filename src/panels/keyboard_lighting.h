@@ -38,8 +38,8 @@ class KeyboardLighting {
   void SelectCustomGroup(int group);
 
  private:
-  bool HandleLight(const std::wstring& name, const ui::TNotifyUI& msg);
-  bool HandleAudio(const std::wstring& name, const ui::TNotifyUI& msg);
+  bool HandleLight(const std::wstring& name);
+  bool HandleAudio(const std::wstring& name);
   void StopSynchronisation();
   void CommitLight(const profiles::LightInfoRecord& light);
   void CommitAudio(const profiles::AudioLightRecord& audio);
