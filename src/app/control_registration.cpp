@@ -19,6 +19,7 @@ void RegisterProgramControls() {
       {L"CHandImgSelectButtonUI", L"HandImgSelectButton"}, {L"CRedioMacroButtonUI", L"RedioMacroButton"},
       {L"CAudioRecordUI", L"AudioRecord"},
       {L"CDeviceProfileUI", L"DeviceProfile"},
+      {L"CLightControlUI", L"LightControl"},
   };
   for (const auto& [className, tag] : kPanelClasses) {
     const std::wstring t = tag;

@@ -82,6 +82,11 @@ CMainWnd::~CMainWnd() { Shutdown(); }
 ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
   const std::wstring lower = ui::ToLower(tag);
   if (lower == L"ossirankeyboarddevice") return new panels::CKeyboardPageUI;
+  if (lower == L"lightsetcontrolui") {
+    // The lighting panel's subtree, built on this window's paint manager without a callback.
+    ui::CDialogBuilder builder;
+    return builder.Create(L"XML/CustomControlXML/LightControl.xml", L"", nullptr, &m_pm, nullptr);
+  }
   if (auto* control = panels::CreatePanelControl(tag)) return control;
   if (lower == L"deviceprofileui") return panels::BuildDeviceProfile(&m_pm);
   // The panels of later families ("OssiranMouseDevice", "KeySetControl", ...) are not built
@@ -116,6 +121,7 @@ void CMainWnd::OnWindowInit() {
   m_arrivals = std::make_unique<link::DeviceArrivals>(m_slots, static_cast<link::IDevicePages&>(*this), GetHWND());
   m_detector = std::make_unique<link::CDeviceDetector>(m_slots, m_stopDetection, GetHWND());
   if (!m_detector->Start()) trace::Write(L"the device watch thread did not start");
+  StartLightSyncThread();
   m_pm.SetTimer(m_pm.GetRoot(), kScaleTimer, 100);
 }
 
@@ -174,6 +180,7 @@ CMainWnd::DevicePage* CMainWnd::BuildPage(size_t model) {
   }
   option->SetVisible(false);
   m_pages.push_back({model, option, power, page});
+  UpdateLightSyncDevices();
   return &m_pages.back();
 }
 
@@ -203,6 +210,7 @@ void CMainWnd::OnLinkChanged(size_t model, link::ILinkedDevice&, link::LinkChang
       page->option->OnDeviceOpened();
       if (const auto timer = link::TimerAfterSwitch(change)) page->option->ArmTimer(timer->id, timer->period);
       if (SelectedPage() == nullptr || change == LinkChange::kAttached) SelectPage(*page);
+      if (m_lightSync) m_lightSync->Wake();  // a synchronised device is back
       break;
     case LinkChange::kDetached:
     case LinkChange::kSwitchFailed: {
@@ -323,6 +331,7 @@ void CMainWnd::Shutdown() {
     if (!m_detector->Stop(std::chrono::milliseconds(1000))) trace::Write(L"所有对象处于非激发状态，超时 0");
     m_detector.reset();
   }
+  if (m_lightSync) m_lightSync->Stop();
   for (auto& p : m_pages) p.page->Stop();
   m_tray.DeleteTrayIcon();
 }
@@ -377,6 +386,10 @@ void CMainWnd::RouteToPage(const panels::Route& route, ui::TNotifyUI& msg) {
     if (msg.sType == ui::notify::kClick) RunProfileButton({GetHWND(), m_pm.GetDPI()}, *page, msg.pSender->GetName());
     return;
   }
+  if (route.target == RouteTarget::kLightingPanel && msg.pSender != nullptr &&
+      msg.pSender->GetName() == L"deng_same_mode") {
+    return StartSynchronisedLighting(*page);
+  }
   if (route.target == RouteTarget::kAudioCapture) {
     // The R/G/B sliders name their label and tell the audio capture program (when it runs).
     static constexpr const wchar_t* kLabels[] = {L"R_light_label", L"G_light_label", L"B_light_label"};
@@ -407,7 +420,7 @@ void CMainWnd::OnDeviceSelectorRoute(ui::TNotifyUI& msg) {
     DevicePage* page = FindPageOfOption(msg.pSender);
     if (option != nullptr && option->IsSelected() && page != nullptr && page->page != nullptr) SelectPage(*page);
   }
-  // "synchro_device_select": synchronised lighting comes with the lighting panel.
+  if (name == L"synchro_device_select") OnSynchronisationCheck(msg);
 }
 
 void CMainWnd::OnClick(ui::TNotifyUI& msg, const panels::Route* route) {

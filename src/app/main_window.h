@@ -13,6 +13,7 @@
 #include "device_link/device_detector.h"
 #include "device_link/device_slots.h"
 #include "device_link/stop_event.h"
+#include "devices/light_sync_thread.h"
 #include "panels/device_page.h"
 #include "panels/notification_routes.h"
 #include "ui/tray_icon.h"
@@ -69,6 +70,7 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   bool LightControlState() const { return m_lightControl; }
   bool AppActive() const { return m_appActive; }
   const std::vector<UnhandledRoute>& UnhandledRoutes() const { return m_unhandled; }
+  devices::LightSyncThread* LightSync() const { return m_lightSync.get(); }
   link::DeviceSlots& Slots() { return m_slots; }
   // Shows and raises the window as SoftwareIdMessage does.
   void ShowFromOutside();
@@ -111,6 +113,12 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   void OnPageJob(WParam job, LParam page);
   void Shutdown();
 
+  // Synchronised lighting (main_window_lighting.cpp).
+  void StartLightSyncThread();
+  void UpdateLightSyncDevices();
+  void StartSynchronisedLighting(panels::CDevicePageUI& selected);
+  void OnSynchronisationCheck(ui::TNotifyUI& msg);
+
   // Device pages.
   DevicePage* BuildPage(size_t model);
   DevicePage* FindPage(size_t model);
@@ -143,6 +151,8 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   bool m_active = false;
   bool m_shutDown = false;
   std::vector<UnhandledRoute> m_unhandled;
+  lighting::SteadyClock m_syncClock;
+  std::unique_ptr<devices::LightSyncThread> m_lightSync;  // slot 8
 };
 
 }  // namespace lumvey::app

@@ -465,7 +465,14 @@ std::chrono::milliseconds COssiranKeyboardDevice::FramePushPeriod() const {
 
 void COssiranKeyboardDevice::PushLightFrame() {
   if (!LightingActive()) return;
-  const lighting::Frame frame = m_engine.TakeFrame();
+  lighting::Frame frame = m_engine.TakeFrame();
+  // Synchronised: the preview shows the shared effect's last step (the keyboard itself runs
+  // the shared mode from its settings block).
+  if (LightSync()) {
+    const uint32_t v = SyncColour();
+    frame.fill({static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                static_cast<uint8_t>(v >> 24)});
+  }
   Page().ShowPreviewFrame(frame);
   if (!StreamsFrames() || !IsOpen()) return;
   KeySlotMap lightMap;
@@ -496,9 +503,23 @@ void COssiranKeyboardDevice::PushLightFrame() {
 }
 
 void COssiranKeyboardDevice::StoreCustomKeyColour(int position) {
+  const int one[] = {position};
+  StoreCustomKeyColours(one);
+}
+
+void COssiranKeyboardDevice::StoreCustomKeyColours(std::span<const int> positions) {
   const LightInfoRecord light = GetLightSettings();
-  if (light.SelectItem != kPerKeyColourMode || position < 0 || position >= kKeyPositionCount) return;
-  m_engine.SetCustomColour(position, {light.Red, light.Green, light.Blue});
+  if (light.SelectItem != kPerKeyColourMode) return;
+  const lighting::Rgb colour = CustomColourChoice() != 0 ? lighting::Rgb{light.Red, light.Green, light.Blue}
+                                                         : lighting::Rgb{0, 0, 0};
+  bool any = false;
+  for (const int position : positions) {
+    if (position < 0 || position >= kKeyPositionCount) continue;
+    m_engine.SetCustomColour(position, colour);
+    any = true;
+  }
+  if (!any) return;
+  // One save and one map for the whole selection of a drag.
   std::vector<CustomKeyColor> colours(kKeyPositionCount);
   for (int i = 0; i < kKeyPositionCount; ++i) {
     const lighting::Rgb c = m_engine.CustomColour(i);

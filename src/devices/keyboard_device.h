@@ -110,7 +110,12 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   void DispatchKeyEvent(int position, int event);
   // Mode 20: the current colour onto one key, stored in the profile and sent to the keyboard.
   void StoreCustomKeyColour(int position);
+  // The same for several keys at once (a drag selection): one save, one map sent.
+  void StoreCustomKeyColours(std::span<const int> positions);
   void SendCustomColourMap();
+  // Mode 20: what StoreCustomKeyColour gives a key: 1 the current colour, 0 off (black).
+  void SetCustomColourChoice(int choice) { m_customColourChoice.store(choice != 0 ? 1 : 0); }
+  int CustomColourChoice() const { return m_customColourChoice.load(); }
 
   // Opens a notification interface and starts its listener (a running one is stopped first).
   bool StartListener(NotificationLink link, const std::wstring& path);
@@ -204,6 +209,7 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   std::function<void(const KeyboardNotification&)> m_observer;
 
   std::atomic<uint64_t> m_framesSent{0}, m_framesDropped{0}, m_framesFailed{0};
+  std::atomic<int> m_customColourChoice{1};
 };
 
 const char* NotificationKindName(KeyboardNotification::Kind kind);

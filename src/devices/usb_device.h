@@ -124,6 +124,13 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   void SetLightingActive(bool active);
   bool LightingActive() const { return m_lightingActive.load(); }
   void SetActive(bool active) { m_active.store(active); }
+  // Synchronised lighting: while on, the light synchronisation thread hands the device every
+  // step of the shared effect (ApplySyncColour, its thread); a direct light change turns it off.
+  void SetLightSync(bool on) { m_lightSync.store(on); }
+  bool LightSync() const { return m_lightSync.load(); }
+  // One shared step: red bits 0-7, green 8-15, blue 16-23, level 24-31.
+  virtual void ApplySyncColour(uint32_t value) { m_syncColour.store(value); }
+  uint32_t SyncColour() const { return m_syncColour.load(); }
   bool Active() const { return m_active.load(); }
   void SetIdentity(const link::DeviceSlot& slot, size_t modelIndex, bool wireless);
   const link::DeviceSlot& Identity() const { return m_identity; }
@@ -169,6 +176,8 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   std::atomic<bool> m_onReceiver{false};
   std::atomic<bool> m_lightingActive{true};
   std::atomic<bool> m_active{true};
+  std::atomic<bool> m_lightSync{false};
+  std::atomic<uint32_t> m_syncColour{0};
   std::atomic<int> m_selectedKey{-1};
   std::atomic<int> m_functionPage{1};
   std::atomic<int> m_profileFlag{0};

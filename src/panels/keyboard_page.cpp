@@ -9,6 +9,7 @@
 #include "panels/device_option.h"
 #include "panels/device_profile.h"
 #include "panels/mp_device_power.h"
+#include "panels/select_panel.h"
 #include "platform/files/data_folders.h"
 #include "platform/trace/trace.h"
 #include "profiles/profile_list.h"
@@ -83,6 +84,7 @@ void CKeyboardPageUI::AttachToWindow(msg::Hwnd mainWindow) {
   CDevicePageUI::AttachToWindow(mainWindow);
   m_device.SetMainWindow(mainWindow);
   CollectButtons();
+  m_lighting.SetPanel(FindPageControlAs<CLightControlUI>(L"kb_light_control"));
   m_device.AttachPage(this);
   UseSelectedProfile();
   RefreshOnWindowThread();
@@ -142,7 +144,20 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
       if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) bar->SelectTab(route.index - 1);
       m_device.SetFunctionPage(route.index);
       return true;
+    case RouteTarget::kLightingPanel:
+    case RouteTarget::kAudioLighting:
+      return m_lighting.HandleRoute(route, msg);
     case RouteTarget::kPicture:
+      if (msg.sType == kClickSelectEnd) {
+        std::vector<int> picked;
+        for (int n = 0; n < kKeyPositionCount; ++n) {
+          if ((m_keys[n] != nullptr && m_keys[n]->IsSelected()) || (m_lights[n] != nullptr && m_lights[n]->IsSelected())) {
+            picked.push_back(n);
+          }
+        }
+        m_lighting.OnKeysSelected(picked);
+        return true;
+      }
       if (msg.sType == ui::notify::kClick && route.index >= 0 && route.index < kKeyPositionCount) {
         m_device.SelectKey(route.index);
         return true;
@@ -246,6 +261,7 @@ void CKeyboardPageUI::RefreshOnWindowThread() {
     }
   }
   ShowSystemSettings();
+  m_lighting.Show();
 }
 
 void CKeyboardPageUI::ShowSystemSettings() {

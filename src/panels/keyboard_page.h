@@ -7,6 +7,7 @@
 
 #include "devices/keyboard_device.h"
 #include "panels/device_page.h"
+#include "panels/keyboard_lighting.h"
 
 namespace lumvey::panels {
 
@@ -37,7 +38,10 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void SetInternVisible(bool visible = true) override;
 
   void SetPowerPanel(CMpDevicePowerUI* panel) { m_power = panel; }
-  void SetOption(CDeviceOptionUI* option) { m_option = option; }
+  void SetOption(CDeviceOptionUI* option) {
+    m_option = option;
+    m_lighting.SetOption(option);
+  }
   // The profile file the device reads (the profile bar chooses it); the selected profile of
   // the data folder until then.
   void UseSelectedProfile();
@@ -51,6 +55,8 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void ShowPower(const std::array<uint8_t, 6>& status) override;
   void SelectFunctionTabs(int functionSwitchPage, int keyFunctionSwitchPage) override;
   void EnableFnKey(bool enabled) override;
+  void SelectCustomGroup(int group) override { m_lighting.SelectCustomGroup(group); }
+  KeyboardLighting& Lighting() { return m_lighting; }
 
   // The page's key and light buttons by position (null where the layout has none).
   CDeviceKeyButtonUI* KeyButton(int position) const;
@@ -64,6 +70,7 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void CollectButtons();
 
   devices::COssiranKeyboardDevice m_device;
+  KeyboardLighting m_lighting{m_device};
   std::array<CDeviceKeyButtonUI*, devices::kKeyPositionCount> m_keys{};
   std::array<CDeviceKeyButtonUI*, devices::kKeyPositionCount> m_lights{};
   CMpDevicePowerUI* m_power = nullptr;

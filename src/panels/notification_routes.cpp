@@ -190,6 +190,14 @@ const std::vector<Entry>& ClickSelectEnds() {
   return table;
 }
 
+const std::vector<Entry>& ColourChanges() {
+  static const std::vector<Entry> table = {
+      {L"deng_Color_Pallet", T::kLightingPanel},
+      {L"deng_audioColor_Pallet", T::kAudioLighting},
+  };
+  return table;
+}
+
 const std::vector<Entry>* TableFor(std::wstring_view type) {
   if (type == L"click") return &Clicks();
   if (type == L"selectchanged") return &Selections();
@@ -198,6 +206,7 @@ const std::vector<Entry>* TableFor(std::wstring_view type) {
   if (type == L"movevaluechanged") return &MoveValueChanges();
   if (type == L"killfocus") return &KillFocuses();
   if (type == L"click_select_end") return &ClickSelectEnds();
+  if (type == L"colorchanged") return &ColourChanges();
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "panels/device_profile.h"
 #include "panels/hand_img_button.h"
 #include "panels/hand_img_select_button.h"
+#include "panels/light_control.h"
 #include "panels/mp_device_power.h"
 #include "panels/redio_macro_button.h"
 #include "panels/select_panel.h"
@@ -42,6 +43,7 @@ constexpr Maker kMakers[] = {
     {L"DeviceOption", Make<CDeviceOptionUI>},
     {L"MpDevicePower", Make<CMpDevicePowerUI>},
     {L"DeviceProfile", Make<CDeviceProfileUI>},
+    {L"LightControl", Make<CLightControlUI>},
 };
 
 // Builds `layout` and keeps the result only when it is a `T` (by its interface name).

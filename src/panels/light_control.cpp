@@ -1,0 +1,243 @@
+#include "panels/light_control.h"
+
+#include <algorithm>
+
+#include "platform/trace/trace.h"
+#include "ui/color_palette.h"
+#include "ui/combo.h"
+#include "ui/list.h"
+#include "ui/option.h"
+#include "ui/paint_manager.h"
+#include "ui/slider.h"
+
+namespace lumvey::panels {
+namespace {
+
+constexpr int kModeItemHeight = 30;
+
+ui::UiColor Opaque(Rgb8 c) { return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
+Rgb8 FromColour(ui::UiColor c) {
+  return {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
+}
+
+// Enabling a group enables what is in it too, so a disabled group takes no clicks.
+void EnableTree(ui::CControlUI* control, bool on) {
+  control->SetEnabled(on);
+  if (auto* container = static_cast<ui::IContainerUI*>(control->GetInterface(L"IContainer"))) {
+    for (int i = 0; i < container->GetCount(); ++i) EnableTree(container->GetItemAt(i), on);
+  }
+}
+
+}  // namespace
+
+void* CLightControlUI::GetInterface(const ui::CDuiString& name) {
+  if (name == kInterface) return this;
+  return CHorizontalLayoutUI::GetInterface(name);
+}
+
+ui::CControlUI* CLightControlUI::Part(const std::wstring& name) const {
+  ui::CPaintManagerUI* pm = GetManager();
+  if (pm == nullptr) return nullptr;
+  ui::CControlUI* found = pm->FindSubControlByName(const_cast<CLightControlUI*>(this), name);
+  if (found == nullptr) trace::Write(L"lighting panel: no control named " + name);
+  return found;
+}
+
+void CLightControlUI::Enable(const std::wstring& name, bool on) const {
+  if (auto* c = Part(name)) EnableTree(c, on);
+}
+
+void CLightControlUI::Show(const std::wstring& name, bool on) const {
+  if (auto* c = Part(name)) c->SetVisible(on);
+}
+
+void CLightControlUI::Select(const std::wstring& name, bool on) const {
+  if (auto* o = PartAs<ui::COptionUI>(name)) o->Selected(on, false);
+}
+
+bool CLightControlUI::Selected(const std::wstring& name) const {
+  const auto* o = PartAs<ui::COptionUI>(name);
+  return o != nullptr && o->IsSelected();
+}
+
+void CLightControlUI::SelectComboItem(const std::wstring& name, int index) const {
+  auto* combo = PartAs<ui::CComboUI>(name);
+  if (combo == nullptr) return;
+  if (index >= 0 && index < combo->GetCount()) combo->SelectItem(index, false, false);
+}
+
+int CLightControlUI::ComboIndex(const std::wstring& name) const {
+  const auto* combo = PartAs<ui::CComboUI>(name);
+  return combo != nullptr ? combo->GetCurSel() : -1;
+}
+
+void CLightControlUI::FillCombo(const std::wstring& name, const std::vector<std::wstring>& names) const {
+  auto* combo = PartAs<ui::CComboUI>(name);
+  if (combo == nullptr) return;
+  const int selected = combo->GetCurSel();
+  combo->RemoveAll();
+  for (const std::wstring& key : names) {
+    auto* item = new ui::CListLabelElementUI;
+    item->SetFixedHeight(kModeItemHeight);
+    item->SetText(key);
+    item->SetUserData(key);
+    combo->Add(item);
+  }
+  if (selected >= 0 && selected < combo->GetCount()) combo->SelectItem(selected, false, false);
+}
+
+void CLightControlUI::SetDeviceKind(int kind, bool syncCapable) {
+  m_kind = kind;
+  m_syncCapable = syncCapable;
+  // Only keyboards have custom groups, the second list and audio lighting.
+  if (kind != 1) {
+    Show(L"lightcustom_layout", false);
+    Show(L"light_combo_ZZCCmodeSelectLayout", false);
+  }
+}
+
+void CLightControlUI::FillModeList(const std::vector<std::wstring>& names, const std::vector<bool>& visible,
+                                   int maxBrightness, int maxSpeed) {
+  auto* combo = PartAs<ui::CComboUI>(L"light_combo_modeSelect");
+  if (combo != nullptr) {
+    combo->RemoveAll();
+    for (size_t i = 0; i < names.size(); ++i) {
+      auto* item = new ui::CListLabelElementUI;
+      item->SetFixedHeight(kModeItemHeight);
+      item->SetText(names[i]);
+      item->SetUserData(names[i]);
+      item->SetVisible(i < visible.size() && visible[i]);
+      combo->Add(item);
+    }
+  }
+  if (auto* s = PartAs<ui::CProgressUI>(L"deng_light_slider")) s->SetMaxValue(std::max(0, maxBrightness));
+  if (auto* s = PartAs<ui::CProgressUI>(L"deng_speed_slider")) s->SetMaxValue(std::max(0, maxSpeed));
+}
+
+void CLightControlUI::FillCustomGroups(const std::vector<std::wstring>& names) {
+  FillCombo(L"light_combo_custommodeSelect", names);
+}
+
+void CLightControlUI::ShowLight(const LightInfoRecord& light) {
+  SelectComboItem(L"light_combo_modeSelect", light.SelectItem);
+  if (auto* s = PartAs<ui::CProgressUI>(L"deng_light_slider")) s->SetValue(light.Light);
+  if (auto* s = PartAs<ui::CProgressUI>(L"deng_speed_slider")) s->SetValue(light.Speed);
+  Select(L"deng_FXL_check", light.Fx == 1);
+  Select(L"deng_FXR_check", light.Fx != 1);
+  Select(L"deng_7color_check", light.MultiColor != 0);
+  const Rgb8 colour{light.Red, light.Green, light.Blue};
+  ShowColourInEdits(colour);
+  if (auto* p = PartAs<ui::CColorPaletteUI>(L"deng_Color_Pallet")) p->SetSelectColor(Opaque(colour));
+  if (auto* b = Part(L"deng_colordp_btn")) b->SetBkColor(Opaque(colour));
+  SelectComboItem(L"light_combo_custommodeSelect", light.CustomGroup);
+  SelectComboItem(L"light_combo_ZZCCmodeSelect", light.ZZCCLedMode);
+  ApplyLayout(light.SelectItem);
+}
+
+void CLightControlUI::ShowColourInEdits(Rgb8 c) {
+  if (auto* e = Part(L"deng_edit_R")) e->SetText(std::to_wstring(c.r));
+  if (auto* e = Part(L"deng_edit_G")) e->SetText(std::to_wstring(c.g));
+  if (auto* e = Part(L"deng_edit_B")) e->SetText(std::to_wstring(c.b));
+  if (auto* b = Part(L"deng_colordp_btn")) b->SetBkColor(Opaque(c));
+}
+
+void CLightControlUI::ShowAudioColourInEdits(Rgb8 c) {
+  if (auto* e = Part(L"deng_audioedit_R")) e->SetText(std::to_wstring(c.r));
+  if (auto* e = Part(L"deng_audioedit_G")) e->SetText(std::to_wstring(c.g));
+  if (auto* e = Part(L"deng_audioedit_B")) e->SetText(std::to_wstring(c.b));
+  if (auto* b = Part(L"deng_audiocolordp_btn")) b->SetBkColor(Opaque(c));
+}
+
+void CLightControlUI::ShowAudioLight(const AudioLightRecord& audio) {
+  SelectComboItem(L"light_combo_audiomodeSelect", audio.AudioMode);
+  const bool foreground = audio.ColorTypeFlags != 0;
+  Select(L"audio_FgColor_check", foreground);
+  Select(L"audio_BkColor_check", !foreground);
+  const Rgb8 colour = foreground ? Rgb8{audio.FgColorR, audio.FgColorG, audio.FgColorB}
+                                 : Rgb8{audio.BkColorR, audio.BkColorG, audio.BkColorB};
+  Select(L"deng_7audiocolor_check", foreground && audio.SevenColorFlags != 0);
+  Show(L"deng_7audiocolor_check", foreground);
+  ShowAudioColourInEdits(colour);
+  if (auto* p = PartAs<ui::CColorPaletteUI>(L"deng_audioColor_Pallet")) p->SetSelectColor(Opaque(colour));
+  // Audio mode 3 has no colours to edit.
+  m_audioColours = audio.AudioMode != 3;
+  Enable(L"light_audiocolor_layout", m_audioColours && m_layout.colourRow);
+  Enable(L"audiocolorpallet_layout", m_audioColours && m_layout.colourRow);
+}
+
+void CLightControlUI::ApplyLayout(int mode) {
+  m_layout = LightLayoutFor(m_kind, mode, m_layout);
+  const LightLayout& l = m_layout;
+  // The colour row holds the seven-colour check, the colour and palette groups and the audio
+  // colours: it goes first, and what is inside it is enabled only when it is.
+  Enable(L"light_color_layout", l.colourRow);
+  Enable(L"lighteffect_layout", l.effect);
+  Enable(L"deng_7color_check", l.seven && l.colourRow);
+  Enable(L"deng_color_layout", l.colour && l.colourRow);
+  Enable(L"colorpallet_layout", l.palette && l.colourRow);
+  Enable(L"light_audiocolor_layout", m_audioColours && l.colourRow);
+  Enable(L"audiocolorpallet_layout", m_audioColours && l.colourRow);
+  Enable(L"deng_light_layout", l.bright);
+  Enable(L"deng_speed_layout", l.speed);
+  Enable(L"deng_fx_layout", l.dir);
+  Show(L"deng_speed_layout", l.speedShown);
+  Show(L"lightcustom_layout", l.custom);
+  Show(L"light_combo_ZZCCmodeSelectLayout", l.list2);
+  Show(L"light_combo_AudiomodeSelectLayout", l.audio);
+  Show(L"deng_same_mode", l.sync && m_syncCapable);
+  if (auto* first = Part(L"deng_FXL_check")) first->SetText(std::wstring(l.firstDirectionText));
+  if (auto* second = Part(L"deng_FXR_check")) second->SetText(std::wstring(l.secondDirectionText));
+  if (auto* tabs = PartAs<ui::CTabLayoutUI>(L"light_color_tablayout")) tabs->SelectItem(l.tab);
+  // The tab buttons follow the tab shown.
+  Select(l.tab == 0 ? L"light_color_tab_0" : L"light_color_tab_1", true);
+}
+
+void CLightControlUI::SelectCustomGroup(int group) { SelectComboItem(L"light_combo_custommodeSelect", group); }
+
+int CLightControlUI::Mode() const { return ComboIndex(L"light_combo_modeSelect"); }
+
+int CLightControlUI::Brightness() const {
+  const auto* s = PartAs<ui::CProgressUI>(L"deng_light_slider");
+  return s != nullptr ? s->GetValue() : 0;
+}
+
+int CLightControlUI::Speed() const {
+  const auto* s = PartAs<ui::CProgressUI>(L"deng_speed_slider");
+  return s != nullptr ? s->GetValue() : 0;
+}
+
+bool CLightControlUI::FirstDirection() const { return Selected(L"deng_FXL_check"); }
+bool CLightControlUI::SecondDirection() const { return Selected(L"deng_FXR_check"); }
+bool CLightControlUI::SevenColour() const { return Selected(L"deng_7color_check"); }
+
+Rgb8 CLightControlUI::PaletteColour() const {
+  const auto* p = PartAs<ui::CColorPaletteUI>(L"deng_Color_Pallet");
+  return p != nullptr ? FromColour(p->GetSelectColor()) : Rgb8{};
+}
+
+uint8_t CLightControlUI::TakeEdit(const std::wstring& name) {
+  ui::CControlUI* edit = Part(name);
+  if (edit == nullptr) return 0;
+  std::wstring shown;
+  const uint8_t value = ParseColourEdit(edit->GetText(), &shown);
+  if (!shown.empty()) edit->SetText(shown);
+  return value;
+}
+
+Rgb8 CLightControlUI::SwatchColour(const std::wstring& name) const {
+  const ui::CControlUI* swatch = Part(name);
+  return swatch != nullptr ? FromColour(swatch->GetBkColor()) : Rgb8{};
+}
+
+int CLightControlUI::SecondListMode() const { return ComboIndex(L"light_combo_ZZCCmodeSelect"); }
+int CLightControlUI::CustomGroup() const { return ComboIndex(L"light_combo_custommodeSelect"); }
+int CLightControlUI::AudioMode() const { return ComboIndex(L"light_combo_audiomodeSelect"); }
+bool CLightControlUI::AudioSevenColour() const { return Selected(L"deng_7audiocolor_check"); }
+bool CLightControlUI::AudioForeground() const { return Selected(L"audio_FgColor_check"); }
+
+Rgb8 CLightControlUI::AudioPaletteColour() const {
+  const auto* p = PartAs<ui::CColorPaletteUI>(L"deng_audioColor_Pallet");
+  return p != nullptr ? FromColour(p->GetSelectColor()) : Rgb8{};
+}
+
+}  // namespace lumvey::panels
