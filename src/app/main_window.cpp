@@ -11,6 +11,7 @@
 #include "panels/device_option.h"
 #include "panels/mp_device_power.h"
 #include "panels/keyboard_page.h"
+#include "panels/keyset_control.h"
 #include "panels/panel_controls.h"
 #include "platform/ipc/program_bus.h"
 #include "platform/messages/app_messages.h"
@@ -80,6 +81,7 @@ CMainWnd::~CMainWnd() { Shutdown(); }
 ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
   const std::wstring lower = ui::ToLower(tag);
   if (lower == L"ossirankeyboarddevice") return new panels::CKeyboardPageUI;
+  if (lower == L"keysetcontrolui") return panels::BuildKeySetControl(&m_pm);
   if (auto* control = panels::CreatePanelControl(tag)) return control;
   // The panels of later families ("OssiranMouseDevice", "KeySetControl", ...) are not built
   // yet: the builder reports the tag as not created.
