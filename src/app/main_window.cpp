@@ -81,7 +81,13 @@ CMainWnd::~CMainWnd() { Shutdown(); }
 ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
   const std::wstring lower = ui::ToLower(tag);
   if (lower == L"ossirankeyboarddevice") return new panels::CKeyboardPageUI;
-  if (lower == L"keysetcontrolui") return panels::BuildKeySetControl(&m_pm);
+  if (lower == L"keysetcontrolui") {
+    panels::CKeySetControlUI* panel = panels::BuildKeySetControl(&m_pm);
+    if (panel != nullptr) {
+      panel->SetMessageBox([this](const std::wstring& text) { CMsgWnd::Show(GetHWND(), text, MsgButtons::kConfirm, m_pm.GetDPI()); });
+    }
+    return panel;
+  }
   if (auto* control = panels::CreatePanelControl(tag)) return control;
   // The panels of later families ("OssiranMouseDevice", "KeySetControl", ...) are not built
   // yet: the builder reports the tag as not created.
@@ -502,7 +508,13 @@ msg::LResult CMainWnd::HandleCustomMessage(MessageId m, WParam w, LParam l, bool
   }
   // 5. While the machine sleeps nothing else is acted on.
   if (!m_appActive) return 0;
-  // 6. Game messages.
+  // 6. The key captured for the key assignment panel goes to the page on screen.
+  if (m == am.hookKeySingleKey) {
+    if (panels::CDevicePageUI* page = SelectedPage()) page->OnKeyCapture(w, l);
+    handled = true;
+    return 0;
+  }
+  // Game messages.
   for (MessageId game : am.game) {
     if (m == game) {
       OnGameMessage(w, l);

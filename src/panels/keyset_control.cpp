@@ -63,6 +63,9 @@ void CKeySetControlUI::SetDeviceKind(int kind) {
 void CKeySetControlUI::FillMacroList(const std::vector<std::wstring>& names) {
   auto* combo = dynamic_cast<ui::CComboUI*>(Find(L"keyset_macro_combo"));
   if (combo == nullptr) return;
+  // The same list again keeps the user's choice.
+  if (names == m_macroNames && combo->GetCount() == static_cast<int>(names.size())) return;
+  m_macroNames = names;
   combo->SelectItem(-1, false, false);
   combo->RemoveAll();
   for (const std::wstring& name : names) {
@@ -108,6 +111,18 @@ void CKeySetControlUI::Show(const KeyRecord& record, bool asCurrent) {
 KeyRecord CKeySetControlUI::BuildRecord() {
   m_current = keyset::BuildRecord(ReadState(), m_current, m_default, MacroCount());
   return m_current;
+}
+
+void CKeySetControlUI::ShowMessage(const std::wstring& text) {
+  if (m_messageBox) m_messageBox(text);
+}
+
+std::wstring CKeySetControlUI::FormatMessage(const std::wstring& key, int number) {
+  // The language file's text is not used as a printf format: only its "%d" is replaced.
+  std::wstring text = Resolve(key);
+  const size_t at = text.find(L"%d");
+  if (at != std::wstring::npos) text.replace(at, 2, std::to_wstring(number));
+  return text;
 }
 
 void CKeySetControlUI::EnableButtons(bool enabled) {

@@ -3,6 +3,7 @@
 // its controls and builds the assignment record back from them. The device page tells it
 // which key is edited and hands the record it builds to the device; the panel owns no
 // device traffic. The rules themselves are in keyset_rules.h.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ class CKeySetControlUI final : public ui::CHorizontalLayoutUI {
   // when the key cannot be assigned (it is ignored). The record is built, not sent.
   bool TakeCapturedKey(uint32_t scanCode, bool extended);
 
+  // Message boxes over the main window (confirm only): the window gives the panel the way
+  // to show one; the text is a language key or a text already resolved.
+  using MessageBox = std::function<void(const std::wstring& text)>;
+  void SetMessageBox(MessageBox box) { m_messageBox = std::move(box); }
+  void ShowMessage(const std::wstring& text);
+  // The language text of `key` with its "%d" replaced by `number`.
+  std::wstring FormatMessage(const std::wstring& key, int number);
+
   // The controls as plain state, and back (tests and the device page use them too).
   keyset::PanelState ReadState();
   void WriteState(const keyset::PanelState& state);
@@ -73,6 +82,8 @@ class CKeySetControlUI final : public ui::CHorizontalLayoutUI {
   int MacroCount();
   std::wstring Resolve(const std::wstring& nameKey);
 
+  MessageBox m_messageBox;
+  std::vector<std::wstring> m_macroNames;
   bool m_found = false;
   bool m_editing = false;
   int m_kind = kKeyboard;
