@@ -257,8 +257,8 @@ bool CMainWnd::AnyConnected() const {
 }
 
 void CMainWnd::SelectPage(DevicePage& page) {
-  // Switching the device ends a key capture.
-  if (m_hook.Mode() == CDeviceHook::kSingleKey) m_hook.RemoveHooks();
+  // Switching the device ends a key capture (as 1054 with 0 does).
+  m_hook.RemoveHooks();
   page.option->SetVisible(true);
   page.option->Select();
   if (auto* pages = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(L"device_switch"))) pages->SelectItem(page.page);

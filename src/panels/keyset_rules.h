@@ -104,21 +104,21 @@ struct Shown {
 };
 
 // Shows `record` (whose default is `defaults`) with `macroCount` macros in the list.
-Shown ShowRecord(const KeyRecord& record, const KeyRecord& defaults, int macroCount);
+[[nodiscard]] Shown ShowRecord(const KeyRecord& record, const KeyRecord& defaults, int macroCount);
 
 // Builds the record from the controls: bytes 0-1 and 5 of `current` stay.
-KeyRecord BuildRecord(const PanelState& state, const KeyRecord& current, const KeyRecord& defaults,
+[[nodiscard]] KeyRecord BuildRecord(const PanelState& state, const KeyRecord& current, const KeyRecord& defaults,
                       int macroCount);
 
 // Decimal text of an edit; text that is not a number counts as 0.
-int NumberOf(const std::wstring& text);
+[[nodiscard]] int NumberOf(const std::wstring& text);
 
 // Choosing the keyboard-key page starts empty: no key, no modifier.
 void ClearKeyboardKey(PanelState& state);
 
 // A captured key: the row of the key translation table (0..112) found by its scan code and
 // extended flag, or nothing for a key the panel cannot assign.
-std::optional<int> CaptureRow(uint32_t scanCode, bool extended);
+[[nodiscard]] std::optional<int> CaptureRow(uint32_t scanCode, bool extended);
 // Puts the captured key of `row` into the state: a modifier row selects its option (the
 // right-hand ones the same as the left-hand ones) and empties the key; any other row keeps
 // the option (0 when none) and shows the key. False for a row that is no keyboard key.

@@ -43,10 +43,10 @@ static_assert(offsetof(MouseHookRecord, y) == 4);
 static_assert(offsetof(MouseHookRecord, mouseData) == 20);
 
 // The keyboard record of a Linux key code; nothing for a code the table does not know.
-std::optional<KeyboardHookRecord> KeyboardRecordFromEvdev(int evdevCode, uint32_t timeMs);
+[[nodiscard]] std::optional<KeyboardHookRecord> KeyboardRecordFromEvdev(int evdevCode, uint32_t timeMs);
 
 // The Linux key code of a "KEY_*" name of linux/input-event-codes.h that the table knows.
-std::optional<int> EvdevCodeFromName(std::string_view name);
+[[nodiscard]] std::optional<int> EvdevCodeFromName(std::string_view name);
 
 // Virtual keys of the keys that still reach the window while a keyboard hook is set.
 inline constexpr uint32_t kVkCapsLock = 0x14;
