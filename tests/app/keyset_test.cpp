@@ -180,6 +180,36 @@ TEST_F(KeySetTest, ACapturedKeyIsThePhysicalKeyWithTheModifierOfEitherHand) {
   EXPECT_TRUE(WaitUntil([&] { return ProfileAssignment(kKeyA) == Packed(0x20, 0x02, 0x14); }));
 }
 
+TEST_F(KeySetTest, AModifierOptionAppliesAtOnceCancelAndDefault) {
+  OpenKeyPanel();
+  ClickKey(kKeyA);
+  Select("keyset_function_combo", 6);
+  Click("keyset_keyboard_text_edit");
+  Key("KEY_F5");
+  Click("key_butt_keysave");
+  // Choosing Alt applies at once: Alt + F5 is saved without pressing Apply again.
+  ipc::BusReply r;
+  EXPECT_TRUE(WaitUntil([&] { return (r = Call("SetSelected", {std::string("key_ComBox_check_3"), true})).ok; }))
+      << r.errorMessage;
+  Click("key_butt_prosave");
+  ASSERT_TRUE(WaitUntil([&] { return TableHolds(0x20, 0x04, 0x3E); }));
+  // A captured key becomes the panel's current record (sent only when applied): Cancel
+  // shows it and disables the buttons until the next change.
+  Click("keyset_keyboard_text_edit");
+  Key("KEY_G");
+  EXPECT_EQ(Text("keyset_keyboard_text_edit"), "G");
+  Click("key_butt_keycancel");
+  EXPECT_EQ(Text("keyset_keyboard_text_edit"), "G");
+  EXPECT_FALSE(Call("Click", {std::string("key_butt_keysave")}).ok);
+  EXPECT_FALSE(TableHolds(0x20, 0x04, 0x0A));
+  // Default shows the factory assignment and enables the buttons; Apply and Save store it.
+  Click("key_butt_keydefalut");
+  EXPECT_EQ(Text("keyset_function_combo"), "Default function");
+  Click("key_butt_keysave");
+  Click("key_butt_prosave");
+  EXPECT_TRUE(WaitUntil([&] { return ProfileAssignment(kKeyA) == Packed(0x20, 0x00, 0x04); }));
+}
+
 TEST_F(KeySetTest, AMacroKeyWritesTheMacroImageBeforeTheKeyTable) {
   OpenKeyPanel();
   AddMacro(4);
