@@ -20,6 +20,7 @@ void RegisterProgramControls() {
       {L"CAudioRecordUI", L"AudioRecord"},
       {L"CDeviceProfileUI", L"DeviceProfile"},
       {L"CLightControlUI", L"LightControl"},
+      {L"CKeySetControlUI", L"KeySetControl"},
   };
   for (const auto& [className, tag] : kPanelClasses) {
     const std::wstring t = tag;

@@ -13,6 +13,7 @@
 #include "panels/device_profile.h"
 #include "panels/mp_device_power.h"
 #include "panels/keyboard_page.h"
+#include "panels/keyset_control.h"
 #include "panels/panel_controls.h"
 #include "platform/ipc/program_bus.h"
 #include "platform/messages/app_messages.h"
@@ -87,9 +88,16 @@ ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
     ui::CDialogBuilder builder;
     return builder.Create(L"XML/CustomControlXML/LightControl.xml", L"", nullptr, &m_pm, nullptr);
   }
+  if (lower == L"keysetcontrolui") {
+    panels::CKeySetControlUI* panel = panels::BuildKeySetControl(&m_pm);
+    if (panel != nullptr) {
+      panel->SetMessageBox([this](const std::wstring& text) { CMsgWnd::Show(GetHWND(), text, MsgButtons::kConfirm, m_pm.GetDPI()); });
+    }
+    return panel;
+  }
   if (auto* control = panels::CreatePanelControl(tag)) return control;
   if (lower == L"deviceprofileui") return panels::BuildDeviceProfile(&m_pm);
-  // The panels of later families ("OssiranMouseDevice", "KeySetControl", ...) are not built
+  // The panels of later families ("OssiranMouseDevice", "ShootControl", ...) are not built
   // yet: the builder reports the tag as not created.
   return nullptr;
 }
@@ -260,6 +268,8 @@ bool CMainWnd::AnyConnected() const {
 }
 
 void CMainWnd::SelectPage(DevicePage& page) {
+  // Switching the device ends a key capture (as 1054 with 0 does).
+  m_hook.RemoveHooks();
   page.option->SetVisible(true);
   page.option->Select();
   if (auto* pages = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(L"device_switch"))) pages->SelectItem(page.page);
@@ -325,6 +335,7 @@ void CMainWnd::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
   trace::Write(L"退出测试");
+  m_hook.RemoveHooks();
   // Threads end by their stop events; none is ever killed.
   m_stopDetection.Set();
   if (m_detector) {
@@ -517,7 +528,13 @@ msg::LResult CMainWnd::HandleCustomMessage(MessageId m, WParam w, LParam l, bool
   }
   // 5. While the machine sleeps nothing else is acted on.
   if (!m_appActive) return 0;
-  // 6. Game messages.
+  // 6. The key captured for the key assignment panel goes to the page on screen.
+  if (m == am.hookKeySingleKey) {
+    if (panels::CDevicePageUI* page = SelectedPage()) page->OnKeyCapture(w, l);
+    handled = true;
+    return 0;
+  }
+  // Game messages.
   for (MessageId game : am.game) {
     if (m == game) {
       OnGameMessage(w, l);
@@ -548,6 +565,15 @@ msg::LResult CMainWnd::HandleCustomMessage(MessageId m, WParam w, LParam l, bool
       return 0;
     case msg::kReceiverLinkMessage:
       OnReceiverLink(w, l);
+      return 0;
+    case msg::kKeyHookMessage:
+      // 1: key capture starts (keyboard and mouse hooks aimed at this window); 0: it stops.
+      if (w == 1) {
+        m_hook.SetHook(CDeviceHook::kSingleKey, GetHWND(), true, true);
+      } else {
+        m_hook.RemoveHooks();
+      }
+      handled = true;
       return 0;
     case msg::kDevicePageJobMessage:
       OnPageJob(w, l);

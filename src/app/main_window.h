@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/device_hook.h"
 #include "device_link/device_arrivals.h"
 #include "device_link/device_detector.h"
 #include "device_link/device_slots.h"
@@ -69,6 +70,7 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   panels::CDevicePageUI* PageOfModel(size_t model) const;
   bool LightControlState() const { return m_lightControl; }
   bool AppActive() const { return m_appActive; }
+  const CDeviceHook& Hook() const { return m_hook; }
   const std::vector<UnhandledRoute>& UnhandledRoutes() const { return m_unhandled; }
   devices::LightSyncThread* LightSync() const { return m_lightSync.get(); }
   link::DeviceSlots& Slots() { return m_slots; }
@@ -153,6 +155,7 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   std::vector<UnhandledRoute> m_unhandled;
   lighting::SteadyClock m_syncClock;
   std::unique_ptr<devices::LightSyncThread> m_lightSync;  // slot 8
+  CDeviceHook m_hook;  // key capture (1054) and macro recording
 };
 
 }  // namespace lumvey::app

@@ -41,6 +41,9 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   virtual bool HandleRoute(const Route& route, ui::TNotifyUI& msg) { return false; }
   // Window thread: runs a job a listener thread asked for.
   virtual void RunJob(PageJob job) {}
+  // A key captured for the key assignment panel (the hook's key message and a pointer to
+  // its low-level keyboard record); false when the page has no panel for it.
+  virtual bool OnKeyCapture(ui::WParam keyMessage, ui::LParam record) { return false; }
   // Stops the device's threads; idempotent. The window calls it before the page goes.
   virtual void Stop() {}
   // The profile (its identifier in the device's data folder) the device loads next.

@@ -87,6 +87,7 @@ void CKeyboardPageUI::AttachToWindow(msg::Hwnd mainWindow) {
   m_lighting.SetPanel(FindPageControlAs<CLightControlUI>(L"kb_light_control"));
   m_device.AttachPage(this);
   UseSelectedProfile();
+  AttachKeySetPanel();
   RefreshOnWindowThread();
 }
 
@@ -160,9 +161,13 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
       }
       if (msg.sType == ui::notify::kClick && route.index >= 0 && route.index < kKeyPositionCount) {
         m_device.SelectKey(route.index);
+        OpenKeyForEditing(route.index);
         return true;
       }
       return false;
+    case RouteTarget::kKeySetPanel:
+    case RouteTarget::kKeySetApplyNow:
+      return HandleKeySetRoute(route, msg);
     case RouteTarget::kKeyboardPage:
     case RouteTarget::kMousePage: {  // the keyboard has its own polling rate options
       devices::SystemStages s = m_device.System();

@@ -14,6 +14,7 @@ namespace lumvey::panels {
 class CDeviceKeyButtonUI;
 class CMpDevicePowerUI;
 class CDeviceOptionUI;
+class CKeySetControlUI;
 
 class CKeyboardPageUI final : public CDevicePageUI {
  public:
@@ -33,6 +34,7 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void OnEventInterface(bool receiver, const std::wstring& path) override;
   bool HandleRoute(const Route& route, ui::TNotifyUI& msg) override;
   void RunJob(PageJob job) override;
+  bool OnKeyCapture(ui::WParam keyMessage, ui::LParam record) override;
   void Stop() override;
   void SetVisible(bool visible = true) override;
   void SetInternVisible(bool visible = true) override;
@@ -68,6 +70,15 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void RefreshOnWindowThread();
   void ShowSystemSettings();
   void CollectButtons();
+
+  // The key assignment panel (keyboard_keyset.cpp).
+  void AttachKeySetPanel();
+  bool HandleKeySetRoute(const Route& route, ui::TNotifyUI& msg);
+  void OpenKeyForEditing(int position);
+  void ApplyKeyAssignment();
+  void SaveKeyTable();
+  void FillKeySetMacros();
+  CKeySetControlUI* m_keySet = nullptr;
 
   devices::COssiranKeyboardDevice m_device;
   KeyboardLighting m_lighting{m_device};

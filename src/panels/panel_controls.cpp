@@ -9,6 +9,7 @@
 #include "panels/hand_img_button.h"
 #include "panels/hand_img_select_button.h"
 #include "panels/light_control.h"
+#include "panels/keyset_control.h"
 #include "panels/mp_device_power.h"
 #include "panels/redio_macro_button.h"
 #include "panels/select_panel.h"
@@ -44,6 +45,7 @@ constexpr Maker kMakers[] = {
     {L"MpDevicePower", Make<CMpDevicePowerUI>},
     {L"DeviceProfile", Make<CDeviceProfileUI>},
     {L"LightControl", Make<CLightControlUI>},
+    {L"KeySetControl", Make<CKeySetControlUI>},
 };
 
 // Builds `layout` and keeps the result only when it is a `T` (by its interface name).
