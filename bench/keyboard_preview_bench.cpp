@@ -14,6 +14,7 @@
 #include "panels/device_key_button.h"
 #include "panels/panel_controls.h"
 #include "platform/text/utf8.h"
+#include "qt_bench_app.h"
 #include "ui/qt/qt_render_target.h"
 #include "ui/qt/qt_ui_runtime.h"
 #include "ui/ui_lib.h"
@@ -22,20 +23,7 @@ namespace {
 
 using namespace lumvey::ui;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "keyboard_preview_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    auto* a = new QApplication(argc, argv);
-    CPaintManagerUI::SetResourcePath(lumvey::text::FromUtf8(LUMVEY_SOURCE_DIR "/skin/"));
-    CResourceManager::GetInstance()->LoadResource(L"res.xml");
-    CResourceManager::GetInstance()->LoadLanguage(L"lan_en.xml");
-    return a;
-  }();
-  return *app;
-}
+QApplication& App() { return lumvey::bench::OffscreenSkinApp(); }
 
 // The page's own root tag is the program's; a plain container paints the same.
 class PageTags : public IDialogBuilderCallback {

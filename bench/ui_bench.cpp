@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/text/utf8.h"
+#include "qt_bench_app.h"
 #include "ui/qt/qt_render_target.h"
 #include "ui/qt/qt_ui_runtime.h"
 #include "ui/ui_lib.h"
@@ -19,19 +20,7 @@ namespace {
 
 using namespace lumvey::ui;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ui_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    auto* a = new QApplication(argc, argv);
-    CPaintManagerUI::SetResourcePath(lumvey::text::FromUtf8(LUMVEY_SOURCE_DIR "/skin/"));
-    CResourceManager::GetInstance()->LoadResource(L"res.xml");
-    return a;
-  }();
-  return *app;
-}
+QApplication& App() { return lumvey::bench::OffscreenSkinApp(); }
 
 // 126 keys in six rows over the picture; left: device list, profile list and tabs;
 // bottom: the lighting panel with its sliders, options, palette and edits.
