@@ -7,6 +7,7 @@
 #include "panels/device_option.h"
 #include "panels/hand_img_button.h"
 #include "panels/hand_img_select_button.h"
+#include "panels/macro_control.h"
 #include "panels/mp_device_power.h"
 #include "panels/redio_macro_button.h"
 #include "panels/select_panel.h"
@@ -40,6 +41,7 @@ constexpr Maker kMakers[] = {
     {L"Wnd", Make<CWndUI>},
     {L"DeviceOption", Make<CDeviceOptionUI>},
     {L"MpDevicePower", Make<CMpDevicePowerUI>},
+    {L"MacroControl", Make<CMacroControlUI>},
 };
 
 // Builds `layout` and keeps the result only when it is a `T` (by its interface name).
