@@ -18,6 +18,7 @@ void RegisterProgramControls() {
       {L"CMpDevicePowerUI", L"MpDevicePower"},     {L"CHandImgButtonUI", L"HandImgButton"},
       {L"CHandImgSelectButtonUI", L"HandImgSelectButton"}, {L"CRedioMacroButtonUI", L"RedioMacroButton"},
       {L"CAudioRecordUI", L"AudioRecord"},
+      {L"CMacroControlUI", L"MacroControl"},
   };
   for (const auto& [className, tag] : kPanelClasses) {
     const std::wstring t = tag;

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/automation.h"
+#include "app/file_picker.h"
 #include "app/control_registration.h"
 #include "app/main_window.h"
 #include "platform/files/data_folders.h"
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
       return !image.isNull() && image.save(QString::fromStdString(path));
     });
     service = std::make_unique<ipc::AutomationService>(*bus.bus, *target);
+    // Tests answer the file dialogs through a file (nobody can click an offscreen dialog).
+    if (const char* answers = std::getenv("LUMVEY_FILE_DIALOG_ANSWER")) app::SetFileDialogAnswerFile(answers);
   }
 
   ui::CPaintManagerUI::MessageLoop();

@@ -80,6 +80,7 @@ CMainWnd::~CMainWnd() { Shutdown(); }
 ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
   const std::wstring lower = ui::ToLower(tag);
   if (lower == L"ossirankeyboarddevice") return new panels::CKeyboardPageUI;
+  if (lower == L"macrosetcontrolui") return CreateMacroEditor();
   if (auto* control = panels::CreatePanelControl(tag)) return control;
   // The panels of later families ("OssiranMouseDevice", "KeySetControl", ...) are not built
   // yet: the builder reports the tag as not created.
@@ -249,6 +250,7 @@ bool CMainWnd::AnyConnected() const {
 }
 
 void CMainWnd::SelectPage(DevicePage& page) {
+  StopMacroRecording();  // switching device ends a recording
   page.option->SetVisible(true);
   page.option->Select();
   if (auto* pages = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(L"device_switch"))) pages->SelectItem(page.page);
@@ -635,6 +637,7 @@ void CMainWnd::OnMenuCommand(WParam record) {
   const std::wstring name = cmd->szName;
   ui::CPaintManagerUI::DeletePtr(cmd);
   if (name == L"exit") Exit();
+  else OnMacroMenuCommand(name);
   // "setwnd_menu" and "about_menu": the settings and About windows come with their issue.
 }
 

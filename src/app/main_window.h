@@ -24,6 +24,7 @@ class ProgramBus;
 
 namespace lumvey::panels {
 class CDeviceOptionUI;
+class CMacroControlUI;
 class CMpDevicePowerUI;
 }  // namespace lumvey::panels
 
@@ -111,6 +112,14 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   void OnPageJob(WParam job, LParam page);
   void Shutdown();
 
+  // The macro editor (main_window_macro.cpp).
+  ui::CControlUI* CreateMacroEditor();
+  panels::CMacroControlUI* SelectedMacroEditor() const;
+  void StopMacroRecording();
+  bool OnMacroMenuCommand(const std::wstring& name);
+  bool InstallMacroHook(int mode);
+  void RemoveMacroHook();
+
   // Device pages.
   DevicePage* BuildPage(size_t model);
   DevicePage* FindPage(size_t model);
@@ -143,6 +152,7 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   bool m_active = false;
   bool m_shutDown = false;
   std::vector<UnhandledRoute> m_unhandled;
+  int m_macroHookMode = 0;  // the device hook's recording mode, 0 when not recording
 };
 
 }  // namespace lumvey::app

@@ -7,6 +7,7 @@
 #include "devices/key_function_table.h"
 #include "panels/device_key_button.h"
 #include "panels/device_option.h"
+#include "panels/keyboard_macro_host.h"
 #include "panels/mp_device_power.h"
 #include "platform/files/data_folders.h"
 #include "platform/trace/trace.h"
@@ -82,6 +83,7 @@ void CKeyboardPageUI::AttachToWindow(msg::Hwnd mainWindow) {
   CDevicePageUI::AttachToWindow(mainWindow);
   m_device.SetMainWindow(mainWindow);
   CollectButtons();
+  AttachMacroEditor();
   m_device.AttachPage(this);
   UseSelectedProfile();
   RefreshOnWindowThread();
@@ -131,6 +133,7 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
   const std::wstring name = msg.pSender != nullptr ? msg.pSender->GetName() : L"";
   switch (route.target) {
     case RouteTarget::kFunctionTab:
+      if (m_macro != nullptr) m_macro->StopRecording();  // leaving the page ends a recording
       m_device.SetFunctionPage(route.index);
       return true;
     case RouteTarget::kPicture:
@@ -172,6 +175,8 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
       ShowSystemSettings();
       return true;
     }
+    case RouteTarget::kMacroEditor:
+      return m_macro != nullptr && m_macro->HandleRoute(route, msg);
     default:
       return false;
   }
@@ -179,6 +184,7 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
 
 void CKeyboardPageUI::SetVisible(bool visible) {
   const bool was = PreviewShown();
+  if (!visible && m_macro != nullptr) m_macro->StopRecording();
   CDevicePageUI::SetVisible(visible);
   if (was != PreviewShown()) OnPreviewShownChanged();
 }

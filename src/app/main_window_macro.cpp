@@ -1,0 +1,78 @@
+// The main window's side of the macro editor: building the editor where a layout names it,
+// the services it needs from the window (message boxes, file dialogs, the device hook), the
+// action menu's commands, and ending a recording when the user leaves the page.
+#include <chrono>
+
+#include "app/file_picker.h"
+#include "app/main_window.h"
+#include "app/msg_wnd.h"
+#include "panels/macro_control.h"
+#include "ui/paint_manager.h"
+#include "ui/window_host.h"
+
+namespace lumvey::app {
+
+ui::CControlUI* CMainWnd::CreateMacroEditor() {
+  panels::CMacroControlUI* editor = panels::BuildMacroControl(&m_pm);
+  if (editor == nullptr) return nullptr;
+  panels::MacroWindowServices services;
+  services.confirm = [this](const std::wstring& textKey, bool withCancel) {
+    return CMsgWnd::Show(GetHWND(), textKey, withCancel ? MsgButtons::kConfirmCancel : MsgButtons::kConfirm,
+                         m_pm.GetDPI()) == 1;
+  };
+  services.openFile = [this](const std::wstring& filter) { return PickFileToOpen(GetHWND(), filter); };
+  services.saveFile = [this](const std::wstring& filter, const std::wstring& name) {
+    return PickFileToSave(GetHWND(), filter, name);
+  };
+  services.installHook = [this](int mode) { return InstallMacroHook(mode); };
+  services.removeHook = [this] { RemoveMacroHook(); };
+  services.nowMs = [] {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+  };
+  services.screenToClient = [this](ui::UiPoint p) {
+    const ui::UiRect window = ui::GetWindowHost().GetWindowRect(this);
+    return ui::UiPoint{p.x - window.left, p.y - window.top};
+  };
+  editor->SetServices(std::move(services));
+  return editor;
+}
+
+panels::CMacroControlUI* CMainWnd::SelectedMacroEditor() const {
+  panels::CDevicePageUI* page = SelectedPage();
+  if (page == nullptr) return nullptr;
+  for (ui::CControlUI* c : m_pm.FindSubControlsByClass(page, L"MacroControlUI")) {
+    if (auto* editor = dynamic_cast<panels::CMacroControlUI*>(c)) return editor;
+  }
+  return nullptr;
+}
+
+void CMainWnd::StopMacroRecording() {
+  for (const auto& p : m_pages) {
+    for (ui::CControlUI* c : m_pm.FindSubControlsByClass(p.page, L"MacroControlUI")) {
+      if (auto* editor = dynamic_cast<panels::CMacroControlUI*>(c)) editor->StopRecording();
+    }
+  }
+}
+
+bool CMainWnd::OnMacroMenuCommand(const std::wstring& name) {
+  panels::CMacroControlUI* editor = SelectedMacroEditor();
+  return editor != nullptr && editor->OnMenuCommand(name);
+}
+
+bool CMainWnd::InstallMacroHook(int mode) {
+  m_macroHookMode = mode;
+  // Device switching and the profile bar wait until the recording ends.
+  if (auto* options = m_pm.FindControl(L"device_select_layout")) options->SetEnabled(false);
+  if (auto* profiles = m_pm.FindControl(L"DeviceProfileItem")) profiles->SetEnabled(false);
+  return true;
+}
+
+void CMainWnd::RemoveMacroHook() {
+  m_macroHookMode = 0;
+  if (auto* options = m_pm.FindControl(L"device_select_layout")) options->SetEnabled(true);
+  if (auto* profiles = m_pm.FindControl(L"DeviceProfileItem")) profiles->SetEnabled(true);
+}
+
+}  // namespace lumvey::app
