@@ -4,11 +4,14 @@
 
 #include "app/main_window.h"
 #include "app/msg_wnd.h"
+#include "platform/input/low_level_input.h"
+#include "platform/messages/window_messages.h"
 #include "platform/text/utf8.h"
 #include "ui/combo.h"
 #include "ui/option.h"
 #include "ui/paint_manager.h"
 #include "ui/slider.h"
+#include "ui/window_messages.h"
 
 namespace lumvey::app {
 namespace {
@@ -173,11 +176,18 @@ AutomationReply MainWindowAutomation::Screenshot(const std::string& path) {
 }
 
 AutomationReply MainWindowAutomation::Key(const std::string& evdevKeyName, bool down) {
+  // As the Qt host delivers a key: the controls' virtual key (0 when they have none) and
+  // the physical key, as a key message to the window, where a key hook sees it first.
   const int key = VirtualKeyOf(evdevKeyName);
-  if (key == 0) return Fail("unknown key " + evdevKeyName);
-  ui::CPaintManagerUI* pm = CMsgWnd::Current() != nullptr ? CMsgWnd::Current()->GetPaintManager()
-                                                           : m_window.GetPaintManager();
-  Input(*pm, down ? ui::InputType::kKeyDown : ui::InputType::kKeyUp, {}, key);
+  const int native = input::EvdevCodeFromName(evdevKeyName).value_or(0);
+  if (key == 0 && native == 0) return Fail("unknown key " + evdevKeyName);
+  ui::InputEvent e;
+  e.type = down ? ui::InputType::kKeyDown : ui::InputType::kKeyUp;
+  e.key = key;
+  e.nativeKey = native;
+  const ui::WindowMessage m = ui::MessageFromInput(e);
+  const msg::Hwnd window = CMsgWnd::Current() != nullptr ? CMsgWnd::Current()->GetHWND() : m_window.GetHWND();
+  msg::SendMessage(window, m.message, m.wParam, m.lParam);
   return {};
 }
 

@@ -250,6 +250,8 @@ bool CMainWnd::AnyConnected() const {
 }
 
 void CMainWnd::SelectPage(DevicePage& page) {
+  // Switching the device ends a key capture.
+  if (m_hook.Mode() == CDeviceHook::kSingleKey) m_hook.RemoveHooks();
   StopMacroRecording();  // switching device ends a recording
   page.option->SetVisible(true);
   page.option->Select();
@@ -316,6 +318,7 @@ void CMainWnd::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
   trace::Write(L"退出测试");
+  m_hook.RemoveHooks();
   // Threads end by their stop events; none is ever killed.
   m_stopDetection.Set();
   if (m_detector) {
@@ -530,6 +533,15 @@ msg::LResult CMainWnd::HandleCustomMessage(MessageId m, WParam w, LParam l, bool
       return 0;
     case msg::kReceiverLinkMessage:
       OnReceiverLink(w, l);
+      return 0;
+    case msg::kKeyHookMessage:
+      // 1: key capture starts (keyboard and mouse hooks aimed at this window); 0: it stops.
+      if (w == 1) {
+        m_hook.SetHook(CDeviceHook::kSingleKey, GetHWND(), true, true);
+      } else {
+        m_hook.RemoveHooks();
+      }
+      handled = true;
       return 0;
     case msg::kDevicePageJobMessage:
       OnPageJob(w, l);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/device_hook.h"
 #include "device_link/device_arrivals.h"
 #include "device_link/device_detector.h"
 #include "device_link/device_slots.h"
@@ -69,6 +70,7 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   panels::CDevicePageUI* PageOfModel(size_t model) const;
   bool LightControlState() const { return m_lightControl; }
   bool AppActive() const { return m_appActive; }
+  const CDeviceHook& Hook() const { return m_hook; }
   const std::vector<UnhandledRoute>& UnhandledRoutes() const { return m_unhandled; }
   link::DeviceSlots& Slots() { return m_slots; }
   // Shows and raises the window as SoftwareIdMessage does.
@@ -152,6 +154,7 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   bool m_active = false;
   bool m_shutDown = false;
   std::vector<UnhandledRoute> m_unhandled;
+  CDeviceHook m_hook;  // key capture (1054) and macro recording
   int m_macroHookMode = 0;  // the device hook's recording mode, 0 when not recording
 };
 

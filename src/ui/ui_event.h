@@ -59,9 +59,12 @@ struct InputEvent {
   UiPoint point;                       // client pixels
   MouseButton button = MouseButton::kLeft;
   int wheelDelta = 0;                  // 120 per notch, positive away from the user
-  int key = 0;                         // VirtualKey for key events
+  int key = 0;                         // VirtualKey for key events (0: none the controls know)
   wchar_t character = 0;               // kChar
   unsigned modifiers = 0;
+  // Key events: the physical key as a Linux key code (linux/input-event-codes.h), 0 when the
+  // host cannot tell. Key capture and macro recording go by it, whatever the layout.
+  int nativeKey = 0;
 };
 
 // ---- To controls ----

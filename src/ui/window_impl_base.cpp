@@ -2,6 +2,7 @@
 
 #include "platform/messages/window_messages.h"
 #include "platform/trace/trace.h"
+#include "ui/keyboard_hook.h"
 #include "ui/resource_manager.h"
 
 namespace lumvey::ui {
@@ -178,6 +179,15 @@ msg::LResult WindowImplBase::HandleCustomMessage(MessageId, WParam, LParam, bool
 msg::LResult WindowImplBase::HandleMessage(MessageId uMsg, WParam wParam, LParam lParam) {
   bool bHandled = false;
   msg::LResult r = 0;
+  if (uMsg == WM_KEYDOWN || uMsg == WM_KEYUP) {
+    const std::optional<InputEvent> key = InputFromMessage(uMsg, wParam, lParam);
+    // A key hook takes keys before any window sees them; a key the controls have no code
+    // for (it came only for the hook) goes no further.
+    if (key && OfferToKeyboardHook(*key)) return 0;
+    if (key && key->key == 0) return 0;
+  }
+  // While a key hook holds the keyboard, typed characters are the hook's too.
+  if (uMsg == WM_CHAR && KeyboardHookSet()) return 0;
   switch (uMsg) {
     case WM_CREATE: r = OnCreate(uMsg, wParam, lParam, bHandled); break;
     case WM_CLOSE: r = OnClose(uMsg, wParam, lParam, bHandled); break;

@@ -25,6 +25,13 @@ InputEvent Plain(InputType type) {
   return e;
 }
 
+// Key messages carry the modifiers in the low bits and the physical key (Linux key code)
+// in bits 16..31, where a PC's key message carries its scan code.
+LParam KeyLParam(const InputEvent& in) {
+  return static_cast<LParam>((in.modifiers & 0xFFFF) |
+                             (static_cast<std::uint32_t>(in.nativeKey & 0xFFFF) << 16));
+}
+
 }  // namespace
 
 WindowMessage MessageFromInput(const InputEvent& in) {
@@ -40,8 +47,8 @@ WindowMessage MessageFromInput(const InputEvent& in) {
     case InputType::kWheel:
       return {WM_MOUSEWHEEL,
               mods | (static_cast<WParam>(static_cast<std::uint16_t>(in.wheelDelta)) << 16), point};
-    case InputType::kKeyDown: return {WM_KEYDOWN, static_cast<WParam>(in.key), static_cast<LParam>(mods)};
-    case InputType::kKeyUp: return {WM_KEYUP, static_cast<WParam>(in.key), static_cast<LParam>(mods)};
+    case InputType::kKeyDown: return {WM_KEYDOWN, static_cast<WParam>(in.key), KeyLParam(in)};
+    case InputType::kKeyUp: return {WM_KEYUP, static_cast<WParam>(in.key), KeyLParam(in)};
     case InputType::kChar: return {WM_CHAR, static_cast<WParam>(in.character), static_cast<LParam>(mods)};
     case InputType::kFocusIn: return {WM_SETFOCUS, 0, 0};
     case InputType::kFocusOut: return {WM_KILLFOCUS, 0, 0};
@@ -80,6 +87,7 @@ std::optional<InputEvent> InputFromMessage(MessageId message, WParam w, LParam l
         key.character = static_cast<wchar_t>(w);
       } else {
         key.key = static_cast<int>(w & 0xFFFF);
+        key.nativeKey = static_cast<int>((static_cast<std::uint64_t>(l) >> 16) & 0xFFFF);
       }
       return key;
     }

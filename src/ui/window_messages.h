@@ -20,7 +20,7 @@ inline constexpr MessageId WM_SETFOCUS = 0x0007;
 inline constexpr MessageId WM_KILLFOCUS = 0x0008;
 inline constexpr MessageId WM_CLOSE = msg::WM_CLOSE;  // wParam = the window's result
 inline constexpr MessageId WM_SHOWWINDOW = 0x0018;    // wParam 1 shown, 0 hidden
-inline constexpr MessageId WM_KEYDOWN = 0x0100;       // wParam key, lParam modifiers
+inline constexpr MessageId WM_KEYDOWN = 0x0100;       // wParam key, lParam modifiers | native key << 16
 inline constexpr MessageId WM_KEYUP = 0x0101;
 inline constexpr MessageId WM_CHAR = 0x0102;          // wParam character, lParam modifiers
 inline constexpr MessageId WM_SYSCOMMAND = msg::WM_SYSCOMMAND;

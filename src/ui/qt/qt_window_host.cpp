@@ -41,6 +41,17 @@ MouseButton ButtonOf(Qt::MouseButton b) {
   }
 }
 
+// The physical key as a Linux key code. On X11 and Wayland the native scan code is the
+// evdev code + 8 (the X keycode); other platforms do not tell it.
+int EvdevKeyOf(const QKeyEvent& e) {
+  static const bool evdevPlatform = [] {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+  }();
+  if (!evdevPlatform || e.nativeScanCode() <= 8) return 0;
+  return static_cast<int>(e.nativeScanCode() - 8);
+}
+
 // Qt keys to the virtual keys of the controls (letters and digits are their ASCII codes).
 int VirtualKeyOf(int key) {
   switch (key) {
@@ -236,10 +247,15 @@ void CSkinWidget::wheelEvent(QWheelEvent* e) {
 
 void CSkinWidget::keyPressEvent(QKeyEvent* e) {
   const unsigned mods = Modifiers(e->modifiers());
-  if (int vk = VirtualKeyOf(e->key())) {
-    int key = (e->key() == Qt::Key_Backtab) ? int{kKeyTab} : vk;
-    Send(WM_KEYDOWN, static_cast<std::uintptr_t>(key),
-         static_cast<std::intptr_t>(mods | (e->key() == Qt::Key_Backtab ? unsigned{kModShift} : 0u)));
+  InputEvent in;
+  in.type = InputType::kKeyDown;
+  in.key = e->key() == Qt::Key_Backtab ? int{kKeyTab} : VirtualKeyOf(e->key());
+  in.modifiers = mods | (e->key() == Qt::Key_Backtab ? unsigned{kModShift} : 0u);
+  in.nativeKey = EvdevKeyOf(*e);
+  // A key the controls have no code for still goes to the window for a key hook.
+  if (in.key != 0 || in.nativeKey != 0) {
+    const WindowMessage m = MessageFromInput(in);
+    Send(m.message, m.wParam, m.lParam);
   }
   for (QChar c : e->text()) {
     if (c.unicode() >= 0x20 && c.unicode() != 0x7F) Send(WM_CHAR, c.unicode(), mods);
@@ -247,7 +263,14 @@ void CSkinWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 void CSkinWidget::keyReleaseEvent(QKeyEvent* e) {
-  if (int vk = VirtualKeyOf(e->key())) Send(WM_KEYUP, static_cast<std::uintptr_t>(vk), Modifiers(e->modifiers()));
+  InputEvent in;
+  in.type = InputType::kKeyUp;
+  in.key = VirtualKeyOf(e->key());
+  in.modifiers = Modifiers(e->modifiers());
+  in.nativeKey = EvdevKeyOf(*e);
+  if (in.key == 0 && in.nativeKey == 0) return;
+  const WindowMessage m = MessageFromInput(in);
+  Send(m.message, m.wParam, m.lParam);
 }
 
 void CSkinWidget::focusInEvent(QFocusEvent*) { Send(WM_SETFOCUS, 0, 0); }

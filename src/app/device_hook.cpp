@@ -1,0 +1,80 @@
+#include "app/device_hook.h"
+
+#include <chrono>
+
+#include "platform/input/low_level_input.h"
+#include "platform/messages/app_messages.h"
+#include "platform/messages/window_messages.h"
+#include "ui/keyboard_hook.h"
+
+namespace lumvey::app {
+namespace {
+
+uint32_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+CDeviceHook::~CDeviceHook() { RemoveHooks(); }
+
+msg::MessageId CDeviceHook::KeyboardMessageFor(int mode) {
+  const auto& am = msg::AppMessages();
+  switch (mode) {
+    case kSingleKey: return am.hookKeySingleKey;
+    case kHitKey: return am.hookKeyHitKey;
+    case kRecordAppend: return am.hookKeyKbMacro;
+    case kRecordBefore: return am.hookKeyKbMacroPrevious;
+    case kRecordAfter: return am.hookKeyKbMacroLater;
+    case kRecordReplace: return am.hookKeyKbMacroSingle;
+    case kMouseSingleKey: return am.hookMouSingleKey;
+    case kMouseHitKey: return am.hookMouHitKey;
+    case kMouseKbMacro: return am.hookMouKbMacro;
+    default: return 0;
+  }
+}
+
+msg::MessageId CDeviceHook::MouseMessageFor(int mode) {
+  const auto& am = msg::AppMessages();
+  switch (mode) {
+    case kRecordAppend: return am.hookKeyMsMacro;
+    case kRecordBefore: return am.hookKeyMsMacroPrevious;
+    case kRecordAfter: return am.hookKeyMsMacroLater;
+    case kRecordReplace: return am.hookKeyMsMacroSingle;
+    default: return 0;
+  }
+}
+
+int CDeviceHook::SetHook(int mode, msg::Hwnd targetWindow, bool useKeyboardHook, bool useMouseHook) {
+  RemoveHooks();
+  if (useKeyboardHook) {
+    const msg::MessageId message = KeyboardMessageFor(mode);
+    if (message == 0) return 0;
+    ui::SetKeyboardHook([message, targetWindow](const ui::InputEvent& key) {
+      std::optional<input::KeyboardHookRecord> record = input::KeyboardRecordFromEvdev(key.nativeKey, NowMs());
+      const bool down = key.type == ui::InputType::kKeyDown;
+      const bool system = (key.modifiers & ui::kModAlt) != 0;
+      if (record) {
+        const msg::MessageId keyMessage = system ? (down ? kSysKeyDown : kSysKeyUp) : (down ? kKeyDown : kKeyUp);
+        msg::SendMessage(targetWindow, message, keyMessage, reinterpret_cast<msg::LParam>(&*record));
+      }
+      // Lock keys keep working while the hook is set; every other key is the hook's alone.
+      return !(record && input::IsLockKey(record->vkCode));
+    });
+    m_keyboardInstalled = true;
+  }
+  m_mouseHook = useMouseHook;
+  m_mode = mode;
+  m_target = targetWindow;
+  return 1;
+}
+
+void CDeviceHook::RemoveHooks() {
+  if (m_keyboardInstalled) ui::SetKeyboardHook({});
+  m_keyboardInstalled = false;
+  m_mouseHook = false;
+  m_mode = kNone;
+}
+
+}  // namespace lumvey::app
