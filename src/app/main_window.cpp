@@ -502,7 +502,12 @@ msg::LResult CMainWnd::HandleCustomMessage(MessageId m, WParam w, LParam l, bool
   }
   // 5. While the machine sleeps nothing else is acted on.
   if (!m_appActive) return 0;
-  // 6. Game messages.
+  // 6. Hook messages of a macro recording.
+  if (OnMacroHookMessage(m, w, l)) {
+    handled = true;
+    return 0;
+  }
+  // Game messages.
   for (MessageId game : am.game) {
     if (m == game) {
       OnGameMessage(w, l);

@@ -121,6 +121,11 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   bool OnMacroMenuCommand(const std::wstring& name);
   bool InstallMacroHook(int mode);
   void RemoveMacroHook();
+  // A recording message of the device hook, passed to the editor on screen; false when `m`
+  // is not one.
+  bool OnMacroHookMessage(MessageId m, WParam w, LParam l);
+  static int HookModeOfMacroMessage(MessageId m);
+  static bool IsMacroMouseMessage(MessageId m);
 
   // Device pages.
   DevicePage* BuildPage(size_t model);
@@ -155,7 +160,6 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   bool m_shutDown = false;
   std::vector<UnhandledRoute> m_unhandled;
   CDeviceHook m_hook;  // key capture (1054) and macro recording
-  int m_macroHookMode = 0;  // the device hook's recording mode, 0 when not recording
 };
 
 }  // namespace lumvey::app

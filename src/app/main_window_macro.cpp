@@ -6,9 +6,9 @@
 #include "app/file_picker.h"
 #include "app/main_window.h"
 #include "app/msg_wnd.h"
+#include "platform/input/low_level_input.h"
 #include "panels/macro_control.h"
 #include "ui/paint_manager.h"
-#include "ui/window_host.h"
 
 namespace lumvey::app {
 
@@ -32,7 +32,7 @@ ui::CControlUI* CMainWnd::CreateMacroEditor() {
                                      .count());
   };
   services.screenToClient = [this](ui::UiPoint p) {
-    const ui::UiRect window = ui::GetWindowHost().GetWindowRect(this);
+    const ui::UiRect window = GetWindowRect();
     return ui::UiPoint{p.x - window.left, p.y - window.top};
   };
   editor->SetServices(std::move(services));
@@ -62,17 +62,55 @@ bool CMainWnd::OnMacroMenuCommand(const std::wstring& name) {
 }
 
 bool CMainWnd::InstallMacroHook(int mode) {
-  m_macroHookMode = mode;
   // Device switching and the profile bar wait until the recording ends.
   if (auto* options = m_pm.FindControl(L"device_select_layout")) options->SetEnabled(false);
   if (auto* profiles = m_pm.FindControl(L"DeviceProfileItem")) profiles->SetEnabled(false);
-  return true;
+  return m_hook.SetHook(mode, GetHWND(), true, true) == 1;
 }
 
 void CMainWnd::RemoveMacroHook() {
-  m_macroHookMode = 0;
+  if (m_hook.Mode() != CDeviceHook::kSingleKey) m_hook.RemoveHooks();
   if (auto* options = m_pm.FindControl(L"device_select_layout")) options->SetEnabled(true);
   if (auto* profiles = m_pm.FindControl(L"DeviceProfileItem")) profiles->SetEnabled(true);
+}
+
+}  // namespace lumvey::app
+
+namespace lumvey::app {
+
+bool CMainWnd::OnMacroHookMessage(MessageId m, WParam w, LParam l) {
+  const int mode = HookModeOfMacroMessage(m);
+  if (mode == 0) return false;
+  panels::CMacroControlUI* editor = SelectedMacroEditor();
+  if (editor == nullptr || l == 0) return true;
+  if (IsMacroMouseMessage(m)) {
+    const auto* record = reinterpret_cast<const input::MouseHookRecord*>(l);
+    // The X button number rides in the high 16 bits of the mouse data.
+    editor->OnHookMouse(mode, static_cast<uint32_t>(w), {record->x, record->y},
+                        static_cast<int>(record->mouseData >> 16));
+  } else {
+    const auto* record = reinterpret_cast<const input::KeyboardHookRecord*>(l);
+    const bool down = w == CDeviceHook::kKeyDown || w == CDeviceHook::kSysKeyDown;
+    editor->OnHookKey(mode, down, static_cast<uint16_t>(record->scanCode & 0xFFFF),
+                      (record->flags & input::kExtendedKeyFlag) != 0);
+  }
+  return true;
+}
+
+int CMainWnd::HookModeOfMacroMessage(MessageId m) {
+  for (int mode : {CDeviceHook::kRecordAppend, CDeviceHook::kRecordBefore, CDeviceHook::kRecordAfter,
+                   CDeviceHook::kRecordReplace}) {
+    if (m == CDeviceHook::KeyboardMessageFor(mode) || m == CDeviceHook::MouseMessageFor(mode)) return mode;
+  }
+  return 0;
+}
+
+bool CMainWnd::IsMacroMouseMessage(MessageId m) {
+  for (int mode : {CDeviceHook::kRecordAppend, CDeviceHook::kRecordBefore, CDeviceHook::kRecordAfter,
+                   CDeviceHook::kRecordReplace}) {
+    if (m == CDeviceHook::MouseMessageFor(mode)) return true;
+  }
+  return false;
 }
 
 }  // namespace lumvey::app

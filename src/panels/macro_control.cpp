@@ -430,12 +430,8 @@ bool CMacroControlUI::HandleRoute(const Route&, ui::TNotifyUI& msg) {
     return true;
   }
   if (msg.sType == ui::notify::kMenu) {
+    // The menu acts on the selected row (a right click does not change the selection).
     if (name != kRowName) return false;
-    // The row under the cursor becomes the selected one, as a left click would make it.
-    if (m_actions != nullptr) {
-      const int index = m_actions->GetItemIndex(msg.pSender);
-      if (index >= 0) m_actions->SelectItem(index, false, false);
-    }
     ShowActionMenu({static_cast<int>(msg.wParam), static_cast<int>(msg.lParam)});
     return true;
   }

@@ -14,7 +14,7 @@ using detail::ToStdString;
 namespace {
 
 enum class Op { kClick, kSelectItem, kSetSelected, kSetText, kSetValue, kText, kIsVisible, kIsSelected,
-                kValue, kScreenshot, kKey, kQuit };
+                kValue, kScreenshot, kKey, kQuit, kRightClick };
 
 struct Method {
   Op op;
@@ -24,7 +24,7 @@ struct Method {
   char out;                        // 0, 's', 'b' or 'i'
 };
 
-constexpr std::array<Method, 12> kMethods = {{
+constexpr std::array<Method, 13> kMethods = {{
     {Op::kClick, "Click", "s", {"control", nullptr}, 0},
     {Op::kSelectItem, "SelectItem", "si", {"control", "index"}, 0},
     {Op::kSetSelected, "SetSelected", "sb", {"control", "on"}, 0},
@@ -37,6 +37,7 @@ constexpr std::array<Method, 12> kMethods = {{
     {Op::kScreenshot, "Screenshot", "s", {"path", nullptr}, 'b'},
     {Op::kKey, "Key", "sb", {"evdev_key_name", "down"}, 0},
     {Op::kQuit, "Quit", "", {nullptr, nullptr}, 0},
+    {Op::kRightClick, "RightClick", "s", {"control", nullptr}, 0},
 }};
 
 const Method* FindMethod(const QString& member) {
@@ -143,6 +144,7 @@ class AutomationInterface final : public detail::BusInterface {
       case Op::kScreenshot: return m_target.Screenshot(first);
       case Op::kKey: return m_target.Key(first, args.at(1).toBool());
       case Op::kQuit: return m_target.Quit();
+      case Op::kRightClick: return m_target.RightClick(first);
     }
     return AutomationReply{false, "unknown call", {}};
   }

@@ -31,6 +31,8 @@ class IAutomationTarget {
   virtual AutomationReply Screenshot(const std::string& path) = 0;      // value: bool
   virtual AutomationReply Key(const std::string& evdevKeyName, bool down) = 0;
   virtual AutomationReply Quit() = 0;
+  // A right click (a control's menu); programs without menus refuse it.
+  virtual AutomationReply RightClick(const std::string& control) { return {false, "no right click", {}}; }
 };
 
 }  // namespace lumvey::ipc
