@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/macro_recording.h"
+#include "platform/input/low_level_input.h"
 
 namespace lumvey::panels {
 namespace {
@@ -299,6 +300,43 @@ TEST(DelayEdit, TextIsBoundedTo65535) {
       {L"999999", L"65535"}, {L"12a", L"0"}, {L"-5", L"0"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(BoundedDelayText(in), out) << in;
+}
+
+}  // namespace
+}  // namespace lumvey::panels
+
+namespace lumvey::panels {
+namespace {
+
+// The keys a user types reach the recorder as the input layer's records: both tables must
+// name the same physical key.
+TEST(RecordingKeys, LinuxKeysAreRecordedAsTheKeysTheyAre) {
+  struct Case {
+    const char* name;
+    int type;
+    int button;
+  };
+  const Case cases[] = {
+      {"KEY_A", 10, 0x04},        {"KEY_0", 10, 0x27},         {"KEY_ENTER", 10, 0x28},
+      {"KEY_KPENTER", 10, 0x58},  {"KEY_LEFTCTRL", 9, 0x01},   {"KEY_RIGHTCTRL", 9, 0x10},
+      {"KEY_RIGHTALT", 9, 0x40},  {"KEY_LEFTMETA", 9, 0x08},   {"KEY_PAUSE", 10, 0x48},
+      {"KEY_NUMLOCK", 10, 0x53},  {"KEY_SYSRQ", 10, 0x46},     {"KEY_KP4", 10, 0x5C},
+      {"KEY_LEFT", 10, 0x50},     {"KEY_COMPOSE", 10, 0x65},   {"KEY_102ND", 10, 0x64},
+      {"KEY_RO", 10, 0x87},       {"KEY_YEN", 10, 0x89},       {"KEY_HENKAN", 10, 0x8A},
+      {"KEY_CAPSLOCK", 10, 0x39}, {"KEY_F12", 10, 0x45},       {"KEY_KPSLASH", 10, 0x54},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto code = input::EvdevCodeFromName(c.name);
+    ASSERT_TRUE(code.has_value());
+    const auto record = input::KeyboardRecordFromEvdev(*code, 0);
+    ASSERT_TRUE(record.has_value());
+    const auto e = RecordedKeyEvent(static_cast<uint16_t>(record->scanCode),
+                                    (record->flags & input::kExtendedKeyFlag) != 0, true);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->type, c.type);
+    EXPECT_EQ(e->button, c.button);
+  }
 }
 
 }  // namespace
