@@ -94,9 +94,9 @@ class CMacroControlUI::ListRows final : public IActionRows {
 
 CMacroControlUI::CMacroControlUI() = default;
 
-CMacroControlUI::~CMacroControlUI() {
-  if (m_recorder.Recording() && m_services.removeHook) m_services.removeHook();
-}
+// The window removes the device hook itself when it closes; the editor goes with the
+// window's controls, when the window's services may be gone already.
+CMacroControlUI::~CMacroControlUI() = default;
 
 void* CMacroControlUI::GetInterface(const ui::CDuiString& name) {
   if (name == kInterface) return this;
