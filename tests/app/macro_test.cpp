@@ -151,6 +151,23 @@ TEST_F(MacroEditorTest, RecordingStoresTheMeasuredPauseOneDownPerHeldKeyAndNoSto
   EXPECT_EQ(events[3]["Delay"].asString(), "0");
 }
 
+TEST_F(MacroEditorTest, LeavingTheMacroTabEndsTheRecordingAndSavesIt) {
+  OpenMacroPage();
+  NewMacro(1);
+  StartRecording();
+  Tap("KEY_CAPSLOCK");  // a lock key is recorded too (and still reaches the window)
+  // The click on the tab is recorded as any click is (the hook sees it before the tab
+  // does); the tab change then ends the recording and saves.
+  ASSERT_TRUE(Click("key_Op_tab"));
+  ASSERT_TRUE(WaitUntil([&] { return Events(0).size() == 4; })) << Events(0).toStyledString();
+  EXPECT_EQ(Keys(Events(0)), (std::vector<std::pair<int, bool>>{{0x39, true}, {0x39, false}, {1, true}, {1, false}}));
+  EXPECT_EQ(Events(0)[3]["Type"].asInt(), 1);
+  // Back on the tab the editor is idle: typing records nothing.
+  ASSERT_TRUE(Click("macro_Op_tab"));
+  ASSERT_TRUE(WaitUntil([&] { return Visible("macro_btn_starredio"); }));
+  EXPECT_FALSE(Visible("macro_btn_stopredio"));
+}
+
 TEST_F(MacroEditorTest, InsertBeforeWithoutPausesLandsInOrderBeforeTheSelectedRow) {
   OpenMacroPage();
   NewMacro(1);
