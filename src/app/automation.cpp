@@ -9,6 +9,8 @@
 #include "platform/text/utf8.h"
 #include "ui/combo.h"
 #include "ui/file_dialog_answers.h"
+#include "ui/list.h"
+#include "ui/menu_wnd.h"
 #include "ui/option.h"
 #include "ui/paint_manager.h"
 #include "ui/slider.h"
@@ -56,6 +58,10 @@ int VirtualKeyOf(const std::string& name) {
 
 MainWindowAutomation::Found MainWindowAutomation::Find(const std::string& name) const {
   const std::wstring wide = text::FromUtf8(name);
+  // An open menu is on top of everything and takes the click.
+  if (ui::CMenuWnd* menu = ui::CMenuWnd::Shown()) {
+    if (auto* c = menu->GetPaintManager()->FindControl(wide)) return {c, menu->GetPaintManager()};
+  }
   if (CMsgWnd* box = CMsgWnd::Current()) {
     if (auto* c = box->GetPaintManager()->FindControl(wide)) return {c, box->GetPaintManager()};
   }
@@ -103,6 +109,11 @@ AutomationReply MainWindowAutomation::SelectItem(const std::string& control, int
   const Found f = Find(control);
   if (auto r = Reachable(f, control); !r.ok) return r;
   auto* combo = dynamic_cast<ui::CComboUI*>(f.control);
+  if (auto* list = dynamic_cast<ui::CListUI*>(f.control); list != nullptr && combo == nullptr) {
+    if (index < 0 || index >= list->GetCount()) return Fail(control + " has no item " + std::to_string(index));
+    list->SelectItem(index, false, true);
+    return {};
+  }
   if (combo == nullptr) return Fail(control + " is not a combo box");
   if (index < 0 || index >= combo->GetCount()) return Fail(control + " has no item " + std::to_string(index));
   combo->SelectItem(index, false, true);
@@ -194,6 +205,21 @@ AutomationReply MainWindowAutomation::Key(const std::string& evdevKeyName, bool 
 
 AutomationReply MainWindowAutomation::AnswerFileDialog(const std::string& path) {
   if (!ui::QueueFileDialogAnswer(text::FromUtf8(path))) return Fail("too many file dialog answers wait");
+  return {};
+}
+
+AutomationReply MainWindowAutomation::RightClick(const std::string& control) {
+  const Found f = Find(control);
+  if (auto r = Reachable(f, control); !r.ok) return r;
+  ui::InputEvent e;
+  e.point = Centre(f.control);
+  e.button = ui::MouseButton::kRight;
+  e.type = ui::InputType::kMouseMove;
+  f.manager->HandleInput(e);
+  e.type = ui::InputType::kButtonDown;
+  f.manager->HandleInput(e);
+  e.type = ui::InputType::kButtonUp;
+  f.manager->HandleInput(e);
   return {};
 }
 

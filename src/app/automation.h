@@ -36,6 +36,7 @@ class MainWindowAutomation final : public ipc::IAutomationTarget {
   ipc::AutomationReply Key(const std::string& evdevKeyName, bool down) override;
   ipc::AutomationReply Quit() override;
   ipc::AutomationReply AnswerFileDialog(const std::string& path) override;
+  ipc::AutomationReply RightClick(const std::string& control) override;
 
  private:
   struct Found {

@@ -21,6 +21,7 @@ void RegisterProgramControls() {
       {L"CDeviceProfileUI", L"DeviceProfile"},
       {L"CLightControlUI", L"LightControl"},
       {L"CKeySetControlUI", L"KeySetControl"},
+      {L"CMacroControlUI", L"MacroControl"},
   };
   for (const auto& [className, tag] : kPanelClasses) {
     const std::wstring t = tag;

@@ -6,6 +6,9 @@
 #include "platform/messages/app_messages.h"
 #include "platform/messages/window_messages.h"
 #include "ui/keyboard_hook.h"
+#include "ui/mouse_hook.h"
+#include "ui/paint_manager.h"
+#include "ui/window_wnd.h"
 
 namespace lumvey::app {
 namespace {
@@ -14,6 +17,38 @@ uint32_t NowMs() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+// ---- mouse side ----------------------------------------------------------------------
+// Button presses and releases inside the program's windows become the mode's mouse message
+// (wParam: 0x201/0x202 left, 0x204/0x205 right, 0x207/0x208 middle; lParam: pointer to an
+// input::MouseHookRecord with the screen point, valid during the call). The press still
+// reaches the window afterwards: the user stops a recording with a click.
+msg::MessageId ButtonMessage(const ui::InputEvent& e) {
+  const bool down = e.type != ui::InputType::kButtonUp;
+  switch (e.button) {
+    case ui::MouseButton::kLeft: return down ? 0x201 : 0x202;
+    case ui::MouseButton::kRight: return down ? 0x204 : 0x205;
+    case ui::MouseButton::kMiddle: return down ? 0x207 : 0x208;
+    default: return 0;
+  }
+}
+
+void InstallMouseHook(msg::MessageId message, msg::Hwnd target) {
+  ui::SetMouseButtonHook([message, target](const ui::CPaintManagerUI& manager, const ui::InputEvent& e) {
+    const msg::MessageId button = ButtonMessage(e);
+    if (button == 0) return;
+    ui::UiPoint screen = e.point;
+    if (const ui::CWindowWnd* window = ui::CWindowWnd::FromHandle(manager.GetPaintWindow())) {
+      const ui::UiRect r = window->GetWindowRect();
+      screen = {screen.x + r.left, screen.y + r.top};
+    }
+    input::MouseHookRecord record{.x = screen.x, .y = screen.y, .mouseData = 0, .flags = 0, .time = NowMs()};
+    msg::SendMessage(target, message, button, reinterpret_cast<msg::LParam>(&record));
+  });
+}
+
+void RemoveMouseHook() { ui::SetMouseButtonHook({}); }
+// ---- end of the mouse side ---------------------------------------------------------------
 
 }  // namespace
 
@@ -65,6 +100,7 @@ int CDeviceHook::SetHook(int mode, msg::Hwnd targetWindow, bool useKeyboardHook,
     m_keyboardInstalled = true;
   }
   m_mouseHook = useMouseHook;
+  if (useMouseHook && MouseMessageFor(mode) != 0) InstallMouseHook(MouseMessageFor(mode), targetWindow);
   m_mode = mode;
   m_target = targetWindow;
   return 1;
@@ -73,6 +109,7 @@ int CDeviceHook::SetHook(int mode, msg::Hwnd targetWindow, bool useKeyboardHook,
 void CDeviceHook::RemoveHooks() {
   if (m_keyboardInstalled) ui::SetKeyboardHook({});
   m_keyboardInstalled = false;
+  if (m_mouseHook) RemoveMouseHook();
   m_mouseHook = false;
   m_mode = kNone;
 }

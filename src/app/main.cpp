@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
       return !image.isNull() && image.save(QString::fromStdString(path));
     });
     service = std::make_unique<ipc::AutomationService>(*bus.bus, *target);
+    // Tests answer the file dialogs through a file (nobody can click an offscreen dialog).
   }
 
   ui::CPaintManagerUI::MessageLoop();

@@ -95,6 +95,7 @@ ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
     }
     return panel;
   }
+  if (lower == L"macrosetcontrolui") return CreateMacroEditor();
   if (auto* control = panels::CreatePanelControl(tag)) return control;
   if (lower == L"deviceprofileui") return panels::BuildDeviceProfile(&m_pm);
   // The panels of later families ("OssiranMouseDevice", "ShootControl", ...) are not built
@@ -268,8 +269,9 @@ bool CMainWnd::AnyConnected() const {
 }
 
 void CMainWnd::SelectPage(DevicePage& page) {
-  // Switching the device ends a key capture (as 1054 with 0 does).
-  m_hook.RemoveHooks();
+  // Switching the device ends a key capture.
+  if (m_hook.Mode() == CDeviceHook::kSingleKey) m_hook.RemoveHooks();
+  StopMacroRecording();  // switching device ends a recording
   page.option->SetVisible(true);
   page.option->Select();
   if (auto* pages = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(L"device_switch"))) pages->SelectItem(page.page);
@@ -534,6 +536,11 @@ msg::LResult CMainWnd::HandleCustomMessage(MessageId m, WParam w, LParam l, bool
     handled = true;
     return 0;
   }
+  // 7. Hook messages of a macro recording.
+  if (OnMacroHookMessage(m, w, l)) {
+    handled = true;
+    return 0;
+  }
   // Game messages.
   for (MessageId game : am.game) {
     if (m == game) {
@@ -684,6 +691,7 @@ void CMainWnd::OnMenuCommand(WParam record) {
   const std::wstring name = cmd->szName;
   ui::CPaintManagerUI::DeletePtr(cmd);
   if (name == L"exit") Exit();
+  else OnMacroMenuCommand(name);
   // "setwnd_menu" and "about_menu": the settings and About windows come with their issue.
 }
 

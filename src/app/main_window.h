@@ -26,6 +26,7 @@ class ProgramBus;
 
 namespace lumvey::panels {
 class CDeviceOptionUI;
+class CMacroControlUI;
 class CMpDevicePowerUI;
 }  // namespace lumvey::panels
 
@@ -120,6 +121,18 @@ class CMainWnd final : public ui::WindowImplBase, private link::IDevicePages {
   void UpdateLightSyncDevices();
   void StartSynchronisedLighting(panels::CDevicePageUI& selected);
   void OnSynchronisationCheck(ui::TNotifyUI& msg);
+  // The macro editor (main_window_macro.cpp).
+  ui::CControlUI* CreateMacroEditor();
+  panels::CMacroControlUI* SelectedMacroEditor() const;
+  void StopMacroRecording();
+  bool OnMacroMenuCommand(const std::wstring& name);
+  bool InstallMacroHook(int mode);
+  void RemoveMacroHook();
+  // A recording message of the device hook, passed to the editor on screen; false when `m`
+  // is not one.
+  bool OnMacroHookMessage(MessageId m, WParam w, LParam l);
+  static int HookModeOfMacroMessage(MessageId m);
+  static bool IsMacroMouseMessage(MessageId m);
 
   // Device pages.
   DevicePage* BuildPage(size_t model);

@@ -8,6 +8,7 @@
 #include "panels/device_key_button.h"
 #include "panels/device_option.h"
 #include "panels/device_profile.h"
+#include "panels/keyboard_macro_host.h"
 #include "panels/mp_device_power.h"
 #include "panels/select_panel.h"
 #include "platform/files/data_folders.h"
@@ -85,6 +86,7 @@ void CKeyboardPageUI::AttachToWindow(msg::Hwnd mainWindow) {
   m_device.SetMainWindow(mainWindow);
   CollectButtons();
   m_lighting.SetPanel(FindPageControlAs<CLightControlUI>(L"kb_light_control"));
+  AttachMacroEditor();
   m_device.AttachPage(this);
   UseSelectedProfile();
   AttachKeySetPanel();
@@ -143,6 +145,7 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
   switch (route.target) {
     case RouteTarget::kFunctionTab:
       if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) bar->SelectTab(route.index - 1);
+      if (m_macro != nullptr) m_macro->StopRecording();  // leaving the page ends a recording
       m_device.SetFunctionPage(route.index);
       return true;
     case RouteTarget::kLightingPanel:
@@ -201,6 +204,8 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
       ShowSystemSettings();
       return true;
     }
+    case RouteTarget::kMacroEditor:
+      return m_macro != nullptr && m_macro->HandleRoute(route, msg);
     default:
       return false;
   }
@@ -208,6 +213,7 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
 
 void CKeyboardPageUI::SetVisible(bool visible) {
   const bool was = PreviewShown();
+  if (!visible && m_macro != nullptr) m_macro->StopRecording();
   CDevicePageUI::SetVisible(visible);
   if (was != PreviewShown()) OnPreviewShownChanged();
 }

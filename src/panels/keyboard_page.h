@@ -3,6 +3,7 @@
 // keyboard lit by the preview, the key captions, the system settings, and the keyboard device
 // object it composes.
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "devices/keyboard_device.h"
@@ -15,6 +16,8 @@ class CDeviceKeyButtonUI;
 class CMpDevicePowerUI;
 class CDeviceOptionUI;
 class CKeySetControlUI;
+class CMacroControlUI;
+class CKeyboardMacroHost;
 
 class CKeyboardPageUI final : public CDevicePageUI {
  public:
@@ -63,6 +66,8 @@ class CKeyboardPageUI final : public CDevicePageUI {
   // The page's key and light buttons by position (null where the layout has none).
   CDeviceKeyButtonUI* KeyButton(int position) const;
   CDeviceKeyButtonUI* LightButton(int position) const;
+  // The macro editor of the page (null when the layout has none).
+  CMacroControlUI* MacroEditor() const { return m_macro; }
 
  private:
   // A preview coming into sight starts at once rather than at the slow hidden rate.
@@ -70,6 +75,8 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void RefreshOnWindowThread();
   void ShowSystemSettings();
   void CollectButtons();
+  // Finds the macro editor in the page and connects it to the keyboard.
+  void AttachMacroEditor();
 
   // The key assignment panel (keyboard_keyset.cpp).
   void AttachKeySetPanel();
@@ -87,6 +94,8 @@ class CKeyboardPageUI final : public CDevicePageUI {
   CMpDevicePowerUI* m_power = nullptr;
   CDeviceOptionUI* m_option = nullptr;
   bool m_stopped = false;
+  CMacroControlUI* m_macro = nullptr;
+  std::unique_ptr<CKeyboardMacroHost> m_macroHost;
 };
 
 }  // namespace lumvey::panels

@@ -167,6 +167,7 @@ const std::vector<Entry>& KillFocuses() {
       {L"bullet_y_eidt", T::kShootPanel},
       {L"bullet_delay_eidt", T::kShootPanel},
       {L"macro_delay", T::kMacroEditor},
+      {L"macro_fixed_time_edit", T::kMacroEditor},  // the constant delay's 65535 rule
       {L"keyset_keyboard_text_edit", T::kWindow},  // stops key capture (1054 with 0)
       {L"keyset_mouseswing_num_edit", T::kKeySetApplyNow},
       {L"keyset_mouseswing_delay_edit", T::kKeySetApplyNow},
@@ -198,6 +199,12 @@ const std::vector<Entry>& ColourChanges() {
   return table;
 }
 
+// Right clicks on a row of the macro editor's action list open its menu.
+const std::vector<Entry>& Menus() {
+  static const std::vector<Entry> table = {{L"macro_action", T::kMacroEditor}};
+  return table;
+}
+
 const std::vector<Entry>* TableFor(std::wstring_view type) {
   if (type == L"click") return &Clicks();
   if (type == L"selectchanged") return &Selections();
@@ -207,6 +214,7 @@ const std::vector<Entry>* TableFor(std::wstring_view type) {
   if (type == L"killfocus") return &KillFocuses();
   if (type == L"click_select_end") return &ClickSelectEnds();
   if (type == L"colorchanged") return &ColourChanges();
+  if (type == L"menu") return &Menus();
   return nullptr;
 }
 

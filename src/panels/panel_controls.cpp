@@ -10,6 +10,7 @@
 #include "panels/hand_img_select_button.h"
 #include "panels/light_control.h"
 #include "panels/keyset_control.h"
+#include "panels/macro_control.h"
 #include "panels/mp_device_power.h"
 #include "panels/redio_macro_button.h"
 #include "panels/select_panel.h"
@@ -46,6 +47,7 @@ constexpr Maker kMakers[] = {
     {L"DeviceProfile", Make<CDeviceProfileUI>},
     {L"LightControl", Make<CLightControlUI>},
     {L"KeySetControl", Make<CKeySetControlUI>},
+    {L"MacroControl", Make<CMacroControlUI>},
 };
 
 // Builds `layout` and keeps the result only when it is a `T` (by its interface name).

@@ -82,7 +82,14 @@ UiSize CMenuWnd::MeasureMenu() {
   return {width, std::max(height, 1)};
 }
 
+namespace {
+CMenuWnd* g_shownMenu = nullptr;  // window thread only
+}  // namespace
+
+CMenuWnd* CMenuWnd::Shown() { return g_shownMenu; }
+
 void CMenuWnd::InitWindow() {
+  g_shownMenu = this;
   const UiSize size = MeasureMenu();
   ResizeClient(size.cx, size.cy);
 }
@@ -120,6 +127,9 @@ msg::LResult CMenuWnd::HandleMessage(MessageId uMsg, WParam wParam, LParam lPara
   return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-void CMenuWnd::OnFinalMessage(msg::Hwnd) { delete this; }
+void CMenuWnd::OnFinalMessage(msg::Hwnd) {
+  if (g_shownMenu == this) g_shownMenu = nullptr;
+  delete this;
+}
 
 }  // namespace lumvey::ui

@@ -57,6 +57,9 @@ class CMenuWnd : public WindowImplBase {
   // menu cannot be built. The window deletes itself when it closes.
   static CMenuWnd* CreateMenu(msg::Hwnd owner, const CDuiString& xml, UiPoint point);
 
+  // The menu on screen now (the last one shown), or null; automation finds its items.
+  static CMenuWnd* Shown();
+
   // The menu's items (to check, hide or disable some before the user sees them).
   CMenuElementUI* FindItem(const CDuiString& name);
 

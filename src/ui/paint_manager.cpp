@@ -9,6 +9,7 @@
 #include "platform/messages/window_messages.h"
 #include "platform/text/utf8.h"
 #include "ui/attribute_values.h"
+#include "ui/mouse_hook.h"
 #include "ui/resource_manager.h"
 
 namespace lumvey::ui {
@@ -539,6 +540,7 @@ void CPaintManagerUI::AfterEvent() {
 
 bool CPaintManagerUI::HandleInput(const InputEvent& input) {
   UpdateLayout();
+  OfferToMouseButtonHook(*this, input);  // the macro recorder's mouse hook watches buttons
   bool handled = false;
   switch (input.type) {
     case InputType::kMouseMove:

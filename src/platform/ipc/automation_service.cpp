@@ -14,7 +14,7 @@ using detail::ToStdString;
 namespace {
 
 enum class Op { kClick, kSelectItem, kSetSelected, kSetText, kSetValue, kText, kIsVisible, kIsSelected,
-                kValue, kScreenshot, kKey, kQuit, kAnswerFileDialog };
+                kValue, kScreenshot, kKey, kQuit, kAnswerFileDialog, kRightClick };
 
 struct Method {
   Op op;
@@ -24,7 +24,7 @@ struct Method {
   char out;                        // 0, 's', 'b' or 'i'
 };
 
-constexpr std::array<Method, 13> kMethods = {{
+constexpr std::array<Method, 14> kMethods = {{
     {Op::kClick, "Click", "s", {"control", nullptr}, 0},
     {Op::kSelectItem, "SelectItem", "si", {"control", "index"}, 0},
     {Op::kSetSelected, "SetSelected", "sb", {"control", "on"}, 0},
@@ -38,6 +38,7 @@ constexpr std::array<Method, 13> kMethods = {{
     {Op::kKey, "Key", "sb", {"evdev_key_name", "down"}, 0},
     {Op::kQuit, "Quit", "", {nullptr, nullptr}, 0},
     {Op::kAnswerFileDialog, "AnswerFileDialog", "s", {"path", nullptr}, 0},
+    {Op::kRightClick, "RightClick", "s", {"control", nullptr}, 0},
 }};
 
 const Method* FindMethod(const QString& member) {
@@ -145,6 +146,7 @@ class AutomationInterface final : public detail::BusInterface {
       case Op::kKey: return m_target.Key(first, args.at(1).toBool());
       case Op::kQuit: return m_target.Quit();
       case Op::kAnswerFileDialog: return m_target.AnswerFileDialog(first);
+      case Op::kRightClick: return m_target.RightClick(first);
     }
     return AutomationReply{false, "unknown call", {}};
   }

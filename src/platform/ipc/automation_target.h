@@ -35,6 +35,8 @@ class IAutomationTarget {
   virtual AutomationReply AnswerFileDialog(const std::string& path) {
     return AutomationReply{false, "file dialogs cannot be answered here", {}};
   }
+  // A right click (a control's menu); programs without menus refuse it.
+  virtual AutomationReply RightClick(const std::string& control) { return {false, "no right click", {}}; }
 };
 
 }  // namespace lumvey::ipc
