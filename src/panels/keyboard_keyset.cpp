@@ -47,6 +47,20 @@ void CKeyboardPageUI::FillKeySetMacros() {
   m_keySet->FillMacroList(m_device.MacroNames());
 }
 
+void CKeyboardPageUI::FollowMacroNames() {
+  if (m_keySet == nullptr) return;
+  const std::vector<std::wstring> names = m_device.MacroNames();
+  if (names == m_keySet->MacroNames()) return;
+  // A macro was made, renamed or deleted on the macro tab while a key is open here: keys that
+  // used a deleted macro went back to their default and the others were renumbered, so the
+  // key is shown again as the keyboard now has it.
+  if (m_keySet->Editing()) {
+    OpenKeyForEditing(m_keySet->EditedKey());
+  } else {
+    m_keySet->FillMacroList(names);
+  }
+}
+
 void CKeyboardPageUI::OpenKeyForEditing(int position) {
   if (m_keySet == nullptr) return;
   const auto keys = m_device.Keys();

@@ -273,6 +273,7 @@ void CKeyboardPageUI::RefreshOnWindowThread() {
   }
   ShowSystemSettings();
   m_lighting.Show();
+  FollowMacroNames();
 }
 
 void CKeyboardPageUI::ShowSystemSettings() {

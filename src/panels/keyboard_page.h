@@ -85,6 +85,8 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void ApplyKeyAssignment();
   void SaveKeyTable();
   void FillKeySetMacros();
+  // The key panel's macro list after the macro tab changed the names.
+  void FollowMacroNames();
   CKeySetControlUI* m_keySet = nullptr;
 
   devices::COssiranKeyboardDevice m_device;

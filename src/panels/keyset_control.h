@@ -38,6 +38,7 @@ class CKeySetControlUI final : public ui::CHorizontalLayoutUI {
   int DeviceKind() const { return m_kind; }
   // Replaces the macro list (nothing selected).
   void FillMacroList(const std::vector<std::wstring>& names);
+  const std::vector<std::wstring>& MacroNames() const { return m_macroNames; }
   // Opens a key: shows `current`, remembering `defaults` for Show default.
   void EditKey(uint16_t key, const keyset::KeyRecord& current, const keyset::KeyRecord& defaults);
   bool Editing() const { return m_editing; }

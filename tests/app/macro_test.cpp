@@ -280,4 +280,20 @@ TEST_F(MacroEditorTest, DeletingAMacroGivesItsKeysTheirDefaultInEveryProfileAndW
 }
 
 }  // namespace
+// The key panel's macro list follows the macro tab while a key stays open there.
+TEST_F(MacroEditorTest, TheKeyPanelListsAMacroMadeWhileAKeyIsOpen) {
+  OpenMacroPage();
+  ASSERT_TRUE(Click("key_Op_tab"));
+  ASSERT_TRUE(WaitUntil([&] { return Call("Click", {std::string("key_64")}).ok; }));
+  ASSERT_TRUE(WaitUntil([&] { return Visible("keyset_function_combo"); }));
+  ASSERT_TRUE(WaitUntil([&] { return Call("SelectItem", {std::string("keyset_function_combo"), int32_t{9}}).ok; }));
+  EXPECT_FALSE(Call("SelectItem", {std::string("keyset_macro_combo"), int32_t{0}}).ok);  // no macro yet
+  ASSERT_TRUE(Click("macro_Op_tab"));
+  ASSERT_TRUE(WaitUntil([&] { return Visible("macro_btn_name_add"); }));
+  NewMacro(1);
+  ASSERT_TRUE(Click("key_Op_tab"));
+  ASSERT_TRUE(WaitUntil([&] { return Call("SelectItem", {std::string("keyset_function_combo"), int32_t{9}}).ok; }));
+  EXPECT_TRUE(WaitUntil([&] { return Call("SelectItem", {std::string("keyset_macro_combo"), int32_t{0}}).ok; }));
+}
+
 }  // namespace lumvey::test
