@@ -20,15 +20,19 @@ uint32_t NowMs() {
 
 // ---- mouse side ----------------------------------------------------------------------
 // Button presses and releases inside the program's windows become the mode's mouse message
-// (wParam: 0x201/0x202 left, 0x204/0x205 right, 0x207/0x208 middle; lParam: pointer to an
-// input::MouseHookRecord with the screen point, valid during the call). The press still
-// reaches the window afterwards: the user stops a recording with a click.
+// (wParam: 0x201/0x202 left, 0x204/0x205 right, 0x207/0x208 middle, 0x20B/0x20C a side
+// button; lParam: pointer to an input::MouseHookRecord with the screen point and, for a side
+// button, its number in the high word of mouseData (1 back, 2 forward), valid during the
+// call). The press still reaches the window afterwards: the user stops a recording with a
+// click.
 msg::MessageId ButtonMessage(const ui::InputEvent& e) {
   const bool down = e.type != ui::InputType::kButtonUp;
   switch (e.button) {
     case ui::MouseButton::kLeft: return down ? 0x201 : 0x202;
     case ui::MouseButton::kRight: return down ? 0x204 : 0x205;
     case ui::MouseButton::kMiddle: return down ? 0x207 : 0x208;
+    case ui::MouseButton::kBack:
+    case ui::MouseButton::kForward: return down ? 0x20B : 0x20C;
     default: return 0;
   }
 }
@@ -42,7 +46,8 @@ void InstallMouseHook(msg::MessageId message, msg::Hwnd target) {
       const ui::UiRect r = window->GetWindowRect();
       screen = {screen.x + r.left, screen.y + r.top};
     }
-    input::MouseHookRecord record{.x = screen.x, .y = screen.y, .mouseData = 0, .flags = 0, .time = NowMs()};
+    const uint32_t xButton = e.button == ui::MouseButton::kBack ? 1 : e.button == ui::MouseButton::kForward ? 2 : 0;
+    input::MouseHookRecord record{.x = screen.x, .y = screen.y, .mouseData = xButton << 16, .flags = 0, .time = NowMs()};
     msg::SendMessage(target, message, button, reinterpret_cast<msg::LParam>(&record));
   });
 }

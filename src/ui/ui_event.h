@@ -30,7 +30,9 @@ enum class InputType {
   kFocusOut,     // the window lost it
 };
 
-enum class MouseButton { kNone, kLeft, kRight, kMiddle };
+// kBack and kForward are the side buttons (X buttons 1 and 2); controls do not react to them,
+// the macro recorder's mouse hook does.
+enum class MouseButton { kNone, kLeft, kRight, kMiddle, kBack, kForward };
 
 // Modifier flags of InputEvent::modifiers.
 enum : unsigned { kModShift = 1, kModControl = 2, kModAlt = 4 };

@@ -7,6 +7,8 @@ MessageId DownMessage(MouseButton b) {
   switch (b) {
     case MouseButton::kRight: return WM_RBUTTONDOWN;
     case MouseButton::kMiddle: return WM_MBUTTONDOWN;
+    case MouseButton::kBack:
+    case MouseButton::kForward: return WM_XBUTTONDOWN;
     default: return WM_LBUTTONDOWN;
   }
 }
@@ -15,8 +17,17 @@ MessageId UpMessage(MouseButton b) {
   switch (b) {
     case MouseButton::kRight: return WM_RBUTTONUP;
     case MouseButton::kMiddle: return WM_MBUTTONUP;
+    case MouseButton::kBack:
+    case MouseButton::kForward: return WM_XBUTTONUP;
     default: return WM_LBUTTONUP;
   }
+}
+
+// The X button number a side button's message carries in the high word of wParam.
+WParam XButtonBits(MouseButton b) {
+  if (b == MouseButton::kBack) return WParam{1} << 16;
+  if (b == MouseButton::kForward) return WParam{2} << 16;
+  return 0;
 }
 
 InputEvent Plain(InputType type) {
@@ -40,8 +51,8 @@ WindowMessage MessageFromInput(const InputEvent& in) {
   switch (in.type) {
     case InputType::kMouseMove: return {WM_MOUSEMOVE, mods, point};
     case InputType::kMouseLeave: return {WM_MOUSELEAVE, 0, 0};
-    case InputType::kButtonDown: return {DownMessage(in.button), mods, point};
-    case InputType::kButtonUp: return {UpMessage(in.button), mods, point};
+    case InputType::kButtonDown: return {DownMessage(in.button), mods | XButtonBits(in.button), point};
+    case InputType::kButtonUp: return {UpMessage(in.button), mods | XButtonBits(in.button), point};
     case InputType::kDoubleClick:
       return {in.button == MouseButton::kRight ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK, mods, point};
     case InputType::kWheel:
@@ -69,6 +80,14 @@ std::optional<InputEvent> InputFromMessage(MessageId message, WParam w, LParam l
     case WM_LBUTTONUP: in.type = InputType::kButtonUp; in.button = MouseButton::kLeft; return in;
     case WM_RBUTTONUP: in.type = InputType::kButtonUp; in.button = MouseButton::kRight; return in;
     case WM_MBUTTONUP: in.type = InputType::kButtonUp; in.button = MouseButton::kMiddle; return in;
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP: {
+      const WParam x = (w >> 16) & 0xFFFF;
+      if (x != 1 && x != 2) return std::nullopt;  // no side button of ours
+      in.type = message == WM_XBUTTONDOWN ? InputType::kButtonDown : InputType::kButtonUp;
+      in.button = x == 1 ? MouseButton::kBack : MouseButton::kForward;
+      return in;
+    }
     case WM_LBUTTONDBLCLK: in.type = InputType::kDoubleClick; in.button = MouseButton::kLeft; return in;
     case WM_RBUTTONDBLCLK: in.type = InputType::kDoubleClick; in.button = MouseButton::kRight; return in;
     case WM_MOUSEWHEEL:

@@ -34,6 +34,8 @@ inline constexpr MessageId WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr MessageId WM_MBUTTONDOWN = 0x0207;
 inline constexpr MessageId WM_MBUTTONUP = 0x0208;
 inline constexpr MessageId WM_MOUSEWHEEL = 0x020A;    // wParam: modifiers | delta << 16
+inline constexpr MessageId WM_XBUTTONDOWN = 0x020B;   // wParam: modifiers | X button (1, 2) << 16
+inline constexpr MessageId WM_XBUTTONUP = 0x020C;
 inline constexpr MessageId WM_MOUSELEAVE = msg::WM_MOUSELEAVE;
 
 inline constexpr WParam WA_INACTIVE = 0;

@@ -24,11 +24,17 @@ struct Seen {
   input::KeyboardHookRecord record;
 };
 
+struct SeenMouse {
+  WParam button;        // the mouse message the recording sees
+  uint32_t xButton;     // high word of mouseData
+};
+
 // A window recording the hook messages it is sent and the keys that
 // reach the window itself.
 class HookTarget : public WindowImplBase {
  public:
   std::vector<Seen> hookMessages;
+  std::vector<SeenMouse> mouseMessages;
   std::vector<WParam> keysReachingWindow;
 
  protected:
@@ -44,6 +50,9 @@ class HookTarget : public WindowImplBase {
     const auto& am = msg::AppMessages();
     if (m == am.hookKeySingleKey || m == am.hookKeyKbMacro) {
       hookMessages.push_back({m, w, *reinterpret_cast<const input::KeyboardHookRecord*>(l)});
+      handled = true;
+    } else if (m == am.hookKeyMsMacro) {
+      mouseMessages.push_back({w, reinterpret_cast<const input::MouseHookRecord*>(l)->mouseData >> 16});
       handled = true;
     }
     return 0;
@@ -115,6 +124,29 @@ TEST_F(DeviceHookTest, RemovingTheHookGivesTheKeysBack) {
   EXPECT_EQ(hook.SetHook(64, window.GetHWND(), true, false), 0);
   Press(window, 'Q', 16);
   EXPECT_TRUE(window.hookMessages.empty());
+}
+
+// Mouse buttons pressed in the window, as the Qt host sends them (side buttons carry their
+// number): the recording hears every one, with the side button's number.
+TEST_F(DeviceHookTest, MouseButtonsIncludingTheSideOnesReachTheRecording) {
+  ASSERT_EQ(hook.SetHook(CDeviceHook::kRecordAppend, window.GetHWND(), true, true), 1);
+  for (MouseButton button : {MouseButton::kMiddle, MouseButton::kBack, MouseButton::kForward}) {
+    for (InputType type : {InputType::kButtonDown, InputType::kButtonUp}) {
+      InputEvent e;
+      e.type = type;
+      e.button = button;
+      e.point = {20, 15};
+      const WindowMessage m = MessageFromInput(e);
+      msg::SendMessage(window.GetHWND(), m.message, m.wParam, m.lParam);
+    }
+  }
+  ASSERT_EQ(window.mouseMessages.size(), 6u);
+  const WParam expected[] = {0x207, 0x208, 0x20B, 0x20C, 0x20B, 0x20C};
+  const uint32_t xButtons[] = {0, 0, 1, 1, 2, 2};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(window.mouseMessages[i].button, expected[i]) << i;
+    EXPECT_EQ(window.mouseMessages[i].xButton, xButtons[i]) << i;
+  }
 }
 
 }  // namespace

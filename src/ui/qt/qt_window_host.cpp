@@ -38,7 +38,10 @@ MouseButton ButtonOf(Qt::MouseButton b) {
   switch (b) {
     case Qt::RightButton: return MouseButton::kRight;
     case Qt::MiddleButton: return MouseButton::kMiddle;
-    default: return MouseButton::kLeft;
+    case Qt::BackButton: return MouseButton::kBack;
+    case Qt::ForwardButton: return MouseButton::kForward;
+    case Qt::LeftButton: return MouseButton::kLeft;
+    default: return MouseButton::kNone;  // extra buttons of gaming mice: nothing of ours
   }
 }
 
@@ -215,6 +218,7 @@ void CSkinWidget::mousePressEvent(QMouseEvent* e) {
   in.type = InputType::kButtonDown;
   in.point = DevicePoint(e->position());
   in.button = ButtonOf(e->button());
+  if (in.button == MouseButton::kNone) return;
   in.modifiers = Modifiers(e->modifiers());
   const WindowMessage m = MessageFromInput(in);
   Send(m.message, m.wParam, m.lParam);
@@ -226,6 +230,7 @@ void CSkinWidget::mouseReleaseEvent(QMouseEvent* e) {
   in.type = InputType::kButtonUp;
   in.point = DevicePoint(e->position());
   in.button = ButtonOf(e->button());
+  if (in.button == MouseButton::kNone) return;
   in.modifiers = Modifiers(e->modifiers());
   const WindowMessage m = MessageFromInput(in);
   Send(m.message, m.wParam, m.lParam);
@@ -236,6 +241,9 @@ void CSkinWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   in.type = InputType::kDoubleClick;
   in.point = DevicePoint(e->position());
   in.button = ButtonOf(e->button());
+  if (in.button == MouseButton::kNone) return;
+  // Windows has no double click of the middle and side buttons: their second press is a press.
+  if (in.button != MouseButton::kLeft && in.button != MouseButton::kRight) in.type = InputType::kButtonDown;
   in.modifiers = Modifiers(e->modifiers());
   const WindowMessage m = MessageFromInput(in);
   Send(m.message, m.wParam, m.lParam);
