@@ -74,6 +74,7 @@ void CDeviceProfileUI::ShowList() {
     for (const std::wstring& name : m_list.Items()) {
       auto* item = new ui::CListLabelElementUI;
       item->SetFixedHeight(kComboItemHeight);
+      item->SetTextLiteral(true);
       item->SetText(name);
       item->SetUserData(name);
       m_combo->Add(item);

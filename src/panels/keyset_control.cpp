@@ -70,6 +70,7 @@ void CKeySetControlUI::FillMacroList(const std::vector<std::wstring>& names) {
   combo->RemoveAll();
   for (const std::wstring& name : names) {
     auto* item = new ui::CListLabelElementUI;
+    item->SetTextLiteral(true);
     item->SetText(name);
     item->SetFixedHeight(30);
     combo->Add(item);

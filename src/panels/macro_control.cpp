@@ -138,6 +138,7 @@ void CMacroControlUI::ShowMacroList() {
   m_names->RemoveAll();
   for (const auto& item : m_library.Items()) {
     auto* element = new ui::CListLabelElementUI;
+    element->SetTextLiteral(true);
     element->SetText(item.name);
     element->SetUserData(item.guid);
     element->SetFixedHeight(kNameItemHeight);

@@ -51,6 +51,7 @@ void* CControlUI::GetInterface(const CDuiString& name) {
 }
 
 CDuiString CControlUI::GetText() const {
+  if (m_bTextLiteral) return m_sText;
   return CResourceManager::GetInstance()->ResolveText(m_sText, GetClass());
 }
 

@@ -61,6 +61,9 @@ class CControlUI {
   // The text exactly as set (the language key, if it is one).
   const CDuiString& GetRawText() const { return m_sText; }
   virtual void SetText(const CDuiString& text);
+  // Text that is never a language key: names the user chose (a profile called like a key
+  // must show its own name).
+  void SetTextLiteral(bool literal) { m_bTextLiteral = literal; }
   CDuiString GetToolTip() const;
   void SetToolTip(const CDuiString& text) { m_sToolTip = text; }
   const CDuiString& GetUserData() const { return m_sUserData; }
@@ -195,6 +198,7 @@ class CControlUI {
   CControlUI* m_pParent = nullptr;
   CDuiString m_sName;
   CDuiString m_sText;
+  bool m_bTextLiteral = false;
   CDuiString m_sToolTip;
   CDuiString m_sUserData;
   CDuiString m_sVirtualWnd;

@@ -129,6 +129,12 @@ TEST_F(DeviceProfileTest, OperationsShowTheListAndKeepTheDevicesSelection) {
   EXPECT_EQ(bar->GetComboSelection(), 1);
   EXPECT_EQ(bar->GetCurrentProfileId(), text::FromUtf8(
       profiles::LoadJsonValue(Folder() + L"ProfileList.ini")["profilelist"][1]["profileUUID"].asString()));
+
+  // A name the user chose is shown as written, even when a language text has that key.
+  ASSERT_NE(CResourceManager::GetInstance()->ResolveText(L"kb_tab_light", L""), L"kb_tab_light");
+  ASSERT_EQ(bar->RenameProfile(L"kb_tab_light"), ProfileStatus::kDone);
+  EXPECT_EQ(ComboTexts()[1], L"kb_tab_light");
+  EXPECT_EQ(Find(L"device_profile_combo")->GetText(), L"kb_tab_light");
 }
 
 TEST_F(DeviceProfileTest, TheSpreadButtonSwapsTheComboForTheMenu) {
