@@ -193,12 +193,16 @@ struct TextKeyHash {
   }
 };
 constexpr size_t kMaxTextImages = 1024;
+std::unordered_map<TextKey, QImage, TextKeyHash>& TextImages() {
+  static std::unordered_map<TextKey, QImage, TextKeyHash> cache;
+  return cache;
+}
 constexpr int kMaxTextImagePixels = 64 * 1024;
 
 const QImage* TextImage(const CDuiString& text, UiColor color, const FontSpec& font, unsigned format,
                         const QSize& size) {
   if (qint64{size.width()} * size.height() > kMaxTextImagePixels) return nullptr;
-  static std::unordered_map<TextKey, QImage, TextKeyHash> cache;
+  auto& cache = TextImages();
   TextKey key{text, color, font.face, font.size, font.bold, font.underline, font.italic, format, size.width(), size.height()};
   if (auto it = cache.find(key); it != cache.end()) return &it->second;
   if (cache.size() >= kMaxTextImages) cache.clear();
@@ -226,12 +230,16 @@ QString ToQString(const CDuiString& text) { return QString::fromStdWString(text)
 
 CDuiString FromQString(const QString& text) { return text.toStdWString(); }
 
-void SetDefaultFontFace(const QString& face) { g_defaultFace = face; }
+void SetDefaultFontFace(const QString& face) {
+  g_defaultFace = face;
+  TextImages().clear();  // text kept in the old face
+}
 
 void ClearImageCache() {
   Images().clear();
   Composed().images.clear();
   Composed().pixels = 0;
+  TextImages().clear();
 }
 
 QFont ToQFont(const FontSpec& spec) {
