@@ -162,15 +162,7 @@ bool SetUpProfileBar(CDeviceProfileUI& bar, int deviceType, const std::wstring& 
 }
 
 CDeviceProfileUI* BuildDeviceProfile(ui::CPaintManagerUI* manager) {
-  // The root tag is made by the control factory where the program registered the class, and
-  // by the panel controls' maker elsewhere (tools, tests).
-  CPanelControlBuilder panels;
-  ui::CDialogBuilder builder;
-  ui::CControlUI* root = builder.Create(kDeviceProfileLayout, L"", &panels, manager);
-  if (root == nullptr) return nullptr;
-  if (auto* bar = static_cast<CDeviceProfileUI*>(root->GetInterface(CDeviceProfileUI::kInterface))) return bar;
-  delete root;
-  return nullptr;
+  return BuildPanelLayout<CDeviceProfileUI>(manager, kDeviceProfileLayout);
 }
 
 }  // namespace lumvey::panels

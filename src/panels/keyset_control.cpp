@@ -1,5 +1,6 @@
 #include "panels/keyset_control.h"
 
+#include "panels/panel_controls.h"
 #include "ui/combo.h"
 #include "ui/dialog_builder.h"
 #include "ui/list.h"
@@ -275,12 +276,7 @@ void CKeySetControlUI::WriteState(const PanelState& s) {
 }
 
 CKeySetControlUI* BuildKeySetControl(ui::CPaintManagerUI* manager) {
-  ui::CDialogBuilder builder;
-  ui::CControlUI* root = builder.Create(kKeySetControlLayout, L"", nullptr, manager);
-  if (root == nullptr) return nullptr;
-  if (auto* panel = static_cast<CKeySetControlUI*>(root->GetInterface(CKeySetControlUI::kInterface))) return panel;
-  delete root;
-  return nullptr;
+  return BuildPanelLayout<CKeySetControlUI>(manager, kKeySetControlLayout);
 }
 
 }  // namespace lumvey::panels

@@ -520,13 +520,7 @@ bool CMacroControlUI::OnMenuCommand(const std::wstring& command) {
 }
 
 CMacroControlUI* BuildMacroControl(ui::CPaintManagerUI* manager) {
-  CPanelControlBuilder panels;
-  ui::CDialogBuilder builder;
-  ui::CControlUI* root = builder.Create(kMacroControlLayout, L"", &panels, manager);
-  if (root == nullptr) return nullptr;
-  if (auto* editor = static_cast<CMacroControlUI*>(root->GetInterface(CMacroControlUI::kInterface))) return editor;
-  delete root;
-  return nullptr;
+  return BuildPanelLayout<CMacroControlUI>(manager, kMacroControlLayout);
 }
 
 }  // namespace lumvey::panels

@@ -30,6 +30,20 @@ class CPanelControlBuilder : public ui::IDialogBuilderCallback {
   }
 };
 
+// A panel built from its layout for `manager` (not yet in any container), the panel controls
+// made by their maker: the layout's root must be the panel class T. Null when the layout is
+// missing or has another root.
+template <typename T>
+T* BuildPanelLayout(ui::CPaintManagerUI* manager, const wchar_t* layout) {
+  CPanelControlBuilder panels;
+  ui::CDialogBuilder builder;
+  ui::CControlUI* root = builder.Create(layout, L"", &panels, manager);
+  if (root == nullptr) return nullptr;
+  if (auto* panel = static_cast<T*>(root->GetInterface(T::kInterface))) return panel;
+  delete root;
+  return nullptr;
+}
+
 // The selector option and the power panel of a device page, built from their layouts for
 // `manager` (not yet in any container). `callback` makes the tags of the layouts; without
 // one the panel controls are made. Null when the layout is missing or has another root.
