@@ -529,7 +529,11 @@ msg::LResult CMainWnd::HandleCustomMessage(MessageId m, WParam w, LParam l, bool
     return 0;
   }
   // 5. While the machine sleeps nothing else is acted on.
-  if (!m_appActive) return 0;
+  if (!m_appActive) {
+    // Caught up on when the machine wakes (DeviceArrivals::SetAsleep).
+    if (m == msg::kDeviceArrivedMessage || m == msg::kDeviceRemovedMessage) trace::Write(L"asleep: device message ignored");
+    return 0;
+  }
   // 6. The key captured for the key assignment panel goes to the page on screen.
   if (m == am.hookKeySingleKey) {
     if (panels::CDevicePageUI* page = SelectedPage()) page->OnKeyCapture(w, l);

@@ -4,6 +4,7 @@
 // against them and driven through org.lumvey.Automation. Every wait is on observable state
 // (a bus name owned, a control shown), bounded by a deadline.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -102,7 +103,13 @@ class ProgramFixture : public ::testing::Test {
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stderrFile_.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 2, stderrFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    }
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
 
@@ -146,6 +153,7 @@ class ProgramFixture : public ::testing::Test {
   }
 
   std::string root_;
+  std::string stderrFile_;  // where the program's standard error goes (empty: the test's)
   int busPid_ = -1;
   pid_t programPid_ = -1;
   std::unique_ptr<sim::SimBus> bus_;

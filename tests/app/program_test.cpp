@@ -1,7 +1,10 @@
 // The program end to end: lumvey offscreen against the simulated keyboard, driven through
 // its automation interface and its window messages on a private session bus.
+#include <fstream>
+#include <iterator>
 #include <span>
 
+#include "platform/ipc/bus_client.h"
 #include "platform/ipc/program_bus.h"
 #include "tests/app/program_fixture.h"
 
@@ -25,6 +28,37 @@ TEST_F(ProgramTest, AKeyboardArrivingShowsItsPageAndLeavingShowsTheOverlay) {
   EXPECT_TRUE(WaitUntil([&] { return bus_->Keyboard().CommandCount(0x05) > 0; }));
   ASSERT_TRUE(bus_->Unplug("keyboard"));
   EXPECT_TRUE(WaitUntil([&] { return Visible("No_device_Link"); }));
+}
+
+// While the machine sleeps the window acts on no device message; a keyboard plugged in
+// meanwhile is attached when it wakes rather than lost. The private bus plays the system bus
+// and a client on it plays logind; the program's trace tells when it ignored the keyboard.
+TEST_F(ProgramTest, AKeyboardPluggedInDuringSleepIsIgnoredThenArrivesOnWaking) {
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", std::getenv("DBUS_SESSION_BUS_ADDRESS"), 1);
+  setenv("LUMVEY_TRACE", "1", 1);
+  stderrFile_ = root_ + "/lumvey.stderr";
+  StartProgram();
+  unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+  unsetenv("LUMVEY_TRACE");
+  ASSERT_TRUE(WaitUntil([&] { return Visible("No_device_Link"); }));
+  auto logind = ipc::BusClient::Connect(std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+  ASSERT_NE(logind, nullptr);
+  ASSERT_TRUE(logind->RequestName("org.freedesktop.login1"));
+  const std::string path = "/org/freedesktop/login1", manager = "org.freedesktop.login1.Manager";
+  ASSERT_TRUE(logind->EmitSignal(path, manager, "PrepareForSleep", {true}));
+  ASSERT_TRUE(bus_->Plug("keyboard"));
+  auto ignored = [&] {
+    std::ifstream in(stderrFile_);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("asleep: device message ignored") != std::string::npos;
+  };
+  ASSERT_TRUE(WaitUntil(ignored));
+  EXPECT_TRUE(Visible("No_device_Link"));
+  EXPECT_EQ(bus_->Keyboard().CommandCount(0x05), 0u);
+
+  ASSERT_TRUE(logind->EmitSignal(path, manager, "PrepareForSleep", {false}));
+  EXPECT_TRUE(WaitUntil([&] { return !Visible("No_device_Link") && Visible("keyboard_device_key_light"); }));
+  EXPECT_TRUE(WaitUntil([&] { return bus_->Keyboard().CommandCount(0x05) > 0; }));
 }
 
 TEST_F(ProgramTest, ClosingHidesIntoTheTrayAndASecondCopyBringsItBack) {
