@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "panels/device_key_button.h"
 #include "panels/panel_controls.h"
@@ -35,6 +37,7 @@ class PageTags : public IDialogBuilderCallback {
 };
 
 void BM_KeyboardPreviewFrame(benchmark::State& state) {
+  const bool paced = state.range(0) != 0;
   App();
   CPaintManagerUI pm;
   PageTags tags;
@@ -64,6 +67,12 @@ void BM_KeyboardPreviewFrame(benchmark::State& state) {
   int frame = 0;
   size_t rects = 0;
   for (auto _ : state) {
+    if (paced) {
+      // As in the program: one frame every 40 ms, the caches cold again in between.
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      state.ResumeTiming();
+    }
     ++frame;
     // A moving rainbow: every light changes every frame.
     for (size_t i = 0; i < lights.size(); ++i) {
@@ -83,7 +92,7 @@ void BM_KeyboardPreviewFrame(benchmark::State& state) {
   state.counters["lights"] = static_cast<double>(lights.size());
   state.counters["rects"] = static_cast<double>(rects);
 }
-BENCHMARK(BM_KeyboardPreviewFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyboardPreviewFrame)->Arg(0)->Arg(1)->ArgName("paced")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
