@@ -18,9 +18,9 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n1 <<<"$out")
 dbus_pid=$(tail -n1 <<<"$out")
 lumvey_pid=""
 cleanup() {
-  [ -n "$lumvey_pid" ] && kill "$lumvey_pid" 2>/dev/null || true
+  if [ -n "$lumvey_pid" ]; then kill "$lumvey_pid" 2>/dev/null || true; fi
+  kill "$dbus_pid" 2>/dev/null || true  # first: nothing after devsim's end may be relied on to run
   exec 3>&-; kill "$devsim_pid" 2>/dev/null || true; wait "$devsim_pid" 2>/dev/null || true
-  kill "$dbus_pid" 2>/dev/null || true
   rm -rf "$root"
 }
 trap cleanup EXIT
