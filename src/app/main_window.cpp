@@ -183,10 +183,9 @@ CMainWnd::DevicePage* CMainWnd::BuildPage(size_t model) {
   option->SetNameKey(optionRow.name);
   option->SetDevice(&page->Device());
   option->SetMainWindow(GetHWND());
-  if (auto* keyboard = dynamic_cast<panels::CKeyboardPageUI*>(page)) {
-    keyboard->SetPowerPanel(power);
-    keyboard->SetOption(option);
-  }
+  page->SetPowerPanel(power);
+  page->SetOption(option);
+  page->SetMessageBox([this](const std::wstring& text) { CMsgWnd::Show(GetHWND(), text, MsgButtons::kConfirm, m_pm.GetDPI()); });
   option->SetVisible(false);
   m_pages.push_back({model, option, power, page});
   UpdateLightSyncDevices();
@@ -388,10 +387,7 @@ void CMainWnd::RouteToPage(const panels::Route& route, ui::TNotifyUI& msg) {
   if (page == nullptr) return;  // no device selected: nothing to do
   if (route.target == RouteTarget::kDefaults) {
     if (CMsgWnd::Show(GetHWND(), L"message_text_22", MsgButtons::kConfirmCancel, m_pm.GetDPI()) == 1) {
-      auto& device = page->Device();
-      device.RestoreDefaultProfile();
-      device.WriteSettings(0, 0);
-      device.RefreshPage();
+      if (!page->Device().RestoreDefaults().saved) trace::Write(L"the restored defaults could not be saved");
     }
     return;
   }
@@ -475,7 +471,8 @@ void CMainWnd::OnTimer(unsigned id) {
     if (panels::CDevicePageUI* page = SelectedPage()) SwitchToChosenProfile({GetHWND(), m_pm.GetDPI()}, *page);
   } else if (id == kGameLightTimer) {
     if (panels::CDevicePageUI* page = SelectedPage()) {
-      page->Device().WriteSettings(0, 0);
+      // The passing effect is over: the device's own settings again.
+      static_cast<void>(page->Device().SendSettings());
       page->Device().RefreshPage();
     }
   }
@@ -625,13 +622,7 @@ void CMainWnd::OnGameMessage(WParam w, LParam l) {
   panels::CDevicePageUI* page = SelectedPage();
   if (page != nullptr && w <= 2) {
     // A temporary effect: the device's settings with the mode from lParam, sent but not kept.
-    auto& device = page->Device();
-    LightInfoRecord light = device.GetLightSettings();
-    light.SelectItem = static_cast<uint8_t>(std::clamp<LParam>(l, 0, 255));
-    const LightInfoRecord own = device.GetLightSettings();
-    device.COssiranUSBDevice::SetLightSettings(light);
-    device.WriteSettings(0, 0);
-    device.COssiranUSBDevice::SetLightSettings(own);
+    static_cast<void>(page->Device().SendPassingLightMode(static_cast<uint8_t>(std::clamp<LParam>(l, 0, 255))));
   }
   m_pm.SetTimer(m_pm.GetRoot(), kGameLightTimer, 5000);
 }

@@ -72,35 +72,20 @@ ui::FileDialogRequest ProfileDialog(const ProfileActionOwner& owner, const std::
 void LoadAndApplySelected(const ProfileActionOwner& owner, panels::CDevicePageUI& page,
                           panels::CDeviceProfileUI& bar) {
   page.UseProfile(bar.GetCurrentProfileId());
-  devices::COssiranUSBDevice& device = page.Device();
-  device.LoadProfile();
-  const int macros = WriteMacrosAndKeys(device);
-  if (macros == -1) {
+  const devices::ChangeResult r = page.Device().ApplySelectedProfile();
+  if (r.macroImageFailed) {
     Show(owner, L"message_text_7");
-  } else if (macros > 0) {
-    const size_t capacity = size_t{device.DeviceInfo()[6]} * devices::kMacroMemoryUnit;
-    const int tooMany = devices::EventsTooMany(static_cast<size_t>(macros), capacity);
+  } else if (r.macroBytesTooMany > 0) {
+    const int tooMany = devices::EventsTooMany(r.macroBytesTooMany, r.macroCapacity);
     CMsgWnd::Show(owner.window, TooManyMacroEventsText(tooMany), MsgButtons::kConfirm, owner.dpi);
   }
-  device.WriteSettings(0, 0);
-  device.RefreshPage();
+  if (!r.saved && r.macroBytesTooMany == 0) trace::Write(L"profile: the profile could not be saved");
 }
 
 }  // namespace
 
 panels::CDeviceProfileUI* ProfileBarOf(panels::CDevicePageUI& page) {
   return page.FindPageControlAs<panels::CDeviceProfileUI>(L"device_profile_bar");
-}
-
-int WriteMacrosAndKeys(devices::COssiranUSBDevice& device) {
-  const std::vector<int> used = device.CollectUsedMacros();
-  const int result = device.WriteMacros(used);
-  // Keys that play macros the device did not get would play something else: with too large
-  // an image neither the key table nor the profile changes.
-  if (result > 0) return result;
-  device.WriteCurrentKeyTable();
-  if (!device.CommitProfile()) trace::Write(L"profile: the profile could not be saved");
-  return result;
 }
 
 std::wstring TooManyMacroEventsText(int tooMany) {

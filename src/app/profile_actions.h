@@ -34,11 +34,6 @@ void RunProfileButton(const ProfileActionOwner& owner, panels::CDevicePageUI& pa
 // Timer 1055: the combo's current item becomes the selected profile and the device loads it.
 void SwitchToChosenProfile(const ProfileActionOwner& owner, panels::CDevicePageUI& page);
 
-// The macros of the loaded profile to the device, then (unless they do not fit) the key
-// table, and the profile saved: 0 done, -1 the macros could not be written, otherwise the
-// macro image's length, which exceeds the device's macro memory.
-int WriteMacrosAndKeys(devices::COssiranUSBDevice& device);
-
 // The text of "message_text_16" (a format with one number) for that many events too many.
 std::wstring TooManyMacroEventsText(int tooMany);
 

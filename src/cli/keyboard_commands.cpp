@@ -326,39 +326,38 @@ int Apply(const Options& o, std::ostream& out, std::ostream& err) {
   int status;
   if (!OpenAndLoad(kb, o, paths, err, status)) return status;
   out << "profile: " << text::ToUtf8(kb.ProfileId()) << "\n";
-  bool ok = true;
   const auto used = kb.CollectUsedMacros();
-  const int macros = kb.WriteMacros(used);
-  if (macros > 0) {
-    const size_t capacity = size_t{kb.DeviceInfo()[6]} * devices::kMacroMemoryUnit;
-    err << "lumveyctl: the macros need " << macros << " bytes but the keyboard holds " << capacity << ": "
-        << devices::EventsTooMany(static_cast<size_t>(macros), capacity)
+  if (used.empty()) out << "macros: none used\n";
+  // The keyboard decides the order (macros, key table, settings); each write is printed as
+  // it ends.
+  bool ok = true, keyTableWritten = false;
+  kb.SetWriteObserver([&](const char* step, const devices::TransferResults& r) {
+    out << StepLine(step, r);
+    if (std::string_view(step) == "macros") out << " (" << used.size() << " macros)";
+    out << "\n";
+    keyTableWritten |= std::string_view(step) == "key table";
+    ok &= r.transfer == 1;
+  });
+  const devices::ChangeResult r = kb.ApplySelectedProfile();
+  kb.SetWriteObserver(nullptr);
+  if (r.macroBytesTooMany > 0) {
+    err << "lumveyctl: the macros need " << r.macroBytesTooMany << " bytes but the keyboard holds " << r.macroCapacity
+        << ": " << devices::EventsTooMany(r.macroBytesTooMany, r.macroCapacity)
         << " events too many; neither macros nor key table were written\n";
     return kFailed;
   }
-  if (macros < 0) {
+  if (r.macroImageFailed) {
     err << "lumveyctl: the macro image could not be built\n";
     ok = false;
-  } else if (used.empty()) {
-    out << "macros: none used\n";
-  } else {
-    out << StepLine("macros", kb.LastWrite()) << " (" << used.size() << " macros)\n";
-    ok &= kb.LastWrite().transfer == 1;
   }
-  if (kb.WriteCurrentKeyTable() == 1) {
-    out << StepLine("key table", kb.LastWrite()) << "\n";
-    ok &= kb.LastWrite().transfer == 1;
-  } else {
+  if (!keyTableWritten) {
     err << "lumveyctl: the key table was not written (no layout)\n";
     ok = false;
   }
-  if (!kb.CommitProfile()) {
+  if (!r.saved) {
     err << "lumveyctl: the profile file could not be saved\n";
     ok = false;
   }
-  kb.WriteSettings(0, 0);
-  out << StepLine("settings", kb.LastWrite()) << "\n";
-  ok &= kb.LastWrite().transfer == 1;
   return ok ? kOk : kFailed;
 }
 

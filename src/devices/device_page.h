@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "devices/lighting/light_frame.h"
 
@@ -34,9 +35,18 @@ class IDevicePage {
   virtual void SelectFunctionTabs(int functionSwitchPage, int keyFunctionSwitchPage) {}
   // Window thread: enable or disable the FN key's on-screen button.
   virtual void EnableFnKey(bool enabled) {}
-  // Window thread: the keyboard switched profile itself; the profile bar selects the profile
-  // the device now uses.
-  virtual void SelectDeviceProfile() {}
+  // Window thread: the device switched profile itself and now uses its profile number
+  // `profile`: the profile bar selects that item when the list has it (else it stays) and
+  // the device is told which profile file to load.
+  virtual void SelectDeviceProfile(int profile) {}
+  // Worker thread: runs `job` on the window thread (the page posts it to itself). A page
+  // without a window runs it at once.
+  virtual void RunOnWindowThread(std::function<void()> job) { job(); }
+  // Window thread: a transfer the worker carried has ended (link::kOk, or what failed).
+  // `job` is a DeviceJob's number.
+  virtual void ShowTransferOutcome(int job, int result) {}
+  // Window thread: the device's USB product id and version, once its identity was read.
+  virtual void ShowIdentity(uint16_t productId, uint16_t version) {}
   // Window thread: the lighting panel selects this custom colour group.
   virtual void SelectCustomGroup(int group) {}
 };

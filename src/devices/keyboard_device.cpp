@@ -28,18 +28,6 @@ SystemStages FromWords(const SystemWords& w) {
 
 }  // namespace
 
-const char* NotificationKindName(KeyboardNotification::Kind kind) {
-  switch (kind) {
-    case KeyboardNotification::kResync: return "resync";
-    case KeyboardNotification::kProfileChanged: return "profile-changed";
-    case KeyboardNotification::kProfileSwitched: return "profile-switched";
-    case KeyboardNotification::kKeyPressed: return "key-pressed";
-    case KeyboardNotification::kKeyReleased: return "key-released";
-    case KeyboardNotification::kIgnored: return "ignored";
-  }
-  return "ignored";
-}
-
 COssiranKeyboardDevice::COssiranKeyboardDevice()
     : COssiranUSBDevice(link::kTypeKeyboard, kModelFolder), m_engine(m_clock) {
   m_keySlots.fill(kNoSlot);
@@ -57,8 +45,9 @@ COssiranKeyboardDevice::COssiranKeyboardDevice()
 COssiranKeyboardDevice::~COssiranKeyboardDevice() { Shutdown(); }
 
 void COssiranKeyboardDevice::Shutdown() {
-  m_cableListener.Stop();
-  m_receiverListener.Stop();
+  // The worker first: its jobs use the state below and may wait on a transfer.
+  StopWorker();
+  StopListeners();
   m_engine.Stop();
   m_lightingStarted = false;
 }
@@ -94,9 +83,8 @@ bool COssiranKeyboardDevice::ReadIdentity() {
     return false;
   }
   const auto& attributes = m_transport.Active().Attributes();
-  if (MainWindow() != msg::Hwnd{}) {
-    msg::SendMessage(MainWindow(), msg::kKeyboardIdentityMessage, attributes.ProductID, attributes.VersionNumber);
-  }
+  const uint16_t productId = attributes.ProductID, version = attributes.VersionNumber;
+  Page().RunOnWindowThread([this, productId, version] { Page().ShowIdentity(productId, version); });
   std::vector<uint8_t> layout(static_cast<size_t>(slots) * 3, 0);
   std::vector<uint8_t> lightOrder(static_cast<size_t>(slots), kNoSlot);
   const int layoutResult = link::ReadKeyTable(m_transport, layout);
@@ -121,12 +109,21 @@ void COssiranKeyboardDevice::BuildMaps(std::span<const uint8_t> layout, std::spa
 int COssiranKeyboardDevice::ReadDevice() {
   if (!IsOpen()) return -1;
   LoadNameLists();  // the settings block carries mode codes from the light-mode list
-  ReadIdentity();
-  LoadProfile();
-  const int profile = ReadSettingsBlock();
-  RefreshPage();
-  StartLighting();
-  return profile;
+  // The transfers run on the worker while a window shows the keyboard; what they read is
+  // applied on the window thread, which owns the profile object.
+  ReadThenApply<std::optional<SettingsRead>>(
+      DeviceJob::kRead,
+      [this] {
+        ReadIdentity();
+        return ReadSettingsFromDevice();
+      },
+      [this](std::optional<SettingsRead> read) {
+        LoadProfile();
+        ApplySettingsRead(read);
+        RefreshPage();
+        StartLighting();
+      });
+  return ActiveProfile();
 }
 
 void COssiranKeyboardDevice::StartLighting() {
@@ -137,21 +134,29 @@ void COssiranKeyboardDevice::StartLighting() {
   UpdateLightingDemand();
 }
 
-int COssiranKeyboardDevice::ReadSettingsBlock() {
+std::optional<COssiranKeyboardDevice::SettingsRead> COssiranKeyboardDevice::ReadSettingsFromDevice() {
+  if (!IsOpen()) return std::nullopt;
+  std::array<uint8_t, 1> active{};
+  SettingsRead read;
+  if (link::ReadSettings(m_transport, active, kActiveProfileAddress) != link::kOk ||
+      link::ReadSettings(m_transport, read.block, static_cast<uint16_t>(active[0] * kSettingsRecordStride)) !=
+          link::kOk) {
+    return std::nullopt;
+  }
+  read.profile = active[0];
+  return read;
+}
+
+int COssiranKeyboardDevice::ApplySettingsRead(const std::optional<SettingsRead>& read) {
   SettingsBlock block;
   {
     std::lock_guard lock(m_stateLock);
     block = m_settings;
   }
   int profile = block[settings_byte::kProfile];
-  if (IsOpen()) {
-    std::array<uint8_t, 1> active{};
-    SettingsBlock read{};
-    if (link::ReadSettings(m_transport, active, kActiveProfileAddress) == link::kOk &&
-        link::ReadSettings(m_transport, read, static_cast<uint16_t>(active[0] * kSettingsRecordStride)) == link::kOk) {
-      profile = active[0];
-      block = read;
-    }
+  if (read) {
+    profile = read->profile;
+    block = read->block;
   }
   block[settings_byte::kProfile] = static_cast<uint8_t>(profile);
   block[settings_byte::kByte16] = 0;
@@ -195,23 +200,28 @@ int COssiranKeyboardDevice::ReadSettingsBlock() {
 }
 
 int COssiranKeyboardDevice::ResyncDevice() {
-  if (m_profileChangePending.exchange(false)) {
-    Page().SelectDeviceProfile();
-    LoadProfile();
-  }
-  const int profile = ReadSettingsBlock();
-  RefreshPage();
-  return profile;
+  const bool profileChanged = m_profileChangePending.exchange(false);
+  ReadThenApply<std::optional<SettingsRead>>(
+      DeviceJob::kResync, [this] { return ReadSettingsFromDevice(); },
+      [this, profileChanged](std::optional<SettingsRead> read) {
+        // The keyboard switched profile itself: its profile number chooses the profile the
+        // bar shows and the file the settings go to, before they are read in.
+        if (profileChanged && read) {
+          Page().SelectDeviceProfile(read->profile);
+          LoadProfile();
+        }
+        ApplySettingsRead(read);
+        RefreshPage();
+      });
+  return ActiveProfile();
 }
 
 // ---------------------------------------------------------------------------------------
 // Profile
 
-void COssiranKeyboardDevice::SetProfileId(std::wstring id) { m_profileId = std::move(id); }
-
 void COssiranKeyboardDevice::SetProfilePaths() {
   const std::wstring folder = DeviceDataFolder();
-  m_profile.SetProfilePath(folder + m_profileId + L".Json");
+  m_profile.SetProfilePath(folder + ProfileId() + L".Json");
   m_profile.SetLightConfigPath(folder + m_lightConfigName + L".config");
   m_profile.SetFallbackProfilePath(DefaultDataFolder() + ModelFolder() + L".Json");
 }
@@ -299,10 +309,6 @@ void COssiranKeyboardDevice::RestoreDefaultProfile() {
   m_profile.SetProfilePath(activePath);
   if (!CommitProfile()) trace::Write(L"keyboard: the default profile could not be saved");
   RefreshPage();
-}
-
-std::wstring COssiranKeyboardDevice::GetProfileName() const {
-  return m_profileId;
 }
 
 bool COssiranKeyboardDevice::CommitProfile() { return m_profile.Save(); }
@@ -396,13 +402,11 @@ int COssiranKeyboardDevice::WriteKeyTable(int profile, std::span<const KeyAssign
   // Without the keyboard's layout there is nothing sound to write: every slot would lose
   // its function.
   if (layout.empty() || layout.size() != m_transport.BlockSize()) {
-    m_lastWrite = {};
+    SetLastWrite({});
     return 0;
   }
   const auto table = BuildKeyTableImage(layout, keys, slots, MacroCount());
-  m_lastWrite.begin = link::BeginTransaction(m_transport);
-  m_lastWrite.transfer = link::WriteKeyTable(m_transport, table, profile);
-  m_lastWrite.end = link::EndTransaction(m_transport);
+  RunTransaction("key table", [&] { return link::WriteKeyTable(m_transport, table, profile); });
   return 1;
 }
 
@@ -412,7 +416,7 @@ int COssiranKeyboardDevice::WriteCurrentKeyTable() {
 }
 
 int COssiranKeyboardDevice::WriteMacros(std::span<const int> used) {
-  m_lastWrite = {};
+  SetLastWrite({});
   if (used.empty()) return 0;
   const std::wstring folder = DeviceDataFolder();
   if (ReadMacroItems(folder + L"macro.config").empty()) return 0;
@@ -422,10 +426,19 @@ int COssiranKeyboardDevice::WriteMacros(std::span<const int> used) {
   if (length > capacity) return static_cast<int>(length);
   const auto image = BuildMacroImage(macros);
   if (!image) return -1;
-  if (IsOpen()) m_lastWrite.begin = link::BeginTransaction(m_transport);
-  m_lastWrite.transfer = link::WriteMacroData(m_transport, *image);
-  m_lastWrite.end = link::EndTransaction(m_transport);
+  RunTransaction("macros", [&] { return link::WriteMacroData(m_transport, *image); });
   return 0;
+}
+
+MacroFit COssiranKeyboardDevice::CheckMacros(std::span<const int> used) const {
+  MacroFit fit;
+  fit.capacity = size_t{DeviceInfo()[6]} * kMacroMemoryUnit;
+  const std::wstring folder = DeviceDataFolder();
+  if (used.empty() || ReadMacroItems(folder + L"macro.config").empty()) return fit;
+  const auto macros = LoadUsedMacros(folder, used);
+  fit.bytes = MacroImageLength(macros);
+  fit.buildable = fit.bytes > fit.capacity || BuildMacroImage(macros).has_value();
+  return fit;
 }
 
 int COssiranKeyboardDevice::WriteSettings(int profile, uint8_t byte0) {
@@ -434,11 +447,16 @@ int COssiranKeyboardDevice::WriteSettings(int profile, uint8_t byte0) {
     std::lock_guard lock(m_stateLock);
     m_settings = block;
   }
-  m_lastWrite = {};
-  if (IsOpen()) m_lastWrite.begin = link::BeginTransaction(m_transport);
   const int address = std::clamp(profile, 0, 255) * kSettingsRecordStride;
-  m_lastWrite.transfer = link::WriteSettings(m_transport, block, static_cast<uint16_t>(address));
-  m_lastWrite.end = link::EndTransaction(m_transport);
+  RunTransaction("settings", [&] { return link::WriteSettings(m_transport, block, static_cast<uint16_t>(address)); });
+  return 1;
+}
+
+// A passing effect: sent, while the mirror keeps the keyboard's own settings.
+int COssiranKeyboardDevice::WriteSettingsWithLight(int profile, uint8_t byte0, const LightInfoRecord& light) {
+  const auto block = EncodeSettingsBlock(byte0, light, System(), LightModes().codes);
+  const int address = std::clamp(profile, 0, 255) * kSettingsRecordStride;
+  RunTransaction("settings", [&] { return link::WriteSettings(m_transport, block, static_cast<uint16_t>(address)); });
   return 1;
 }
 
@@ -489,17 +507,9 @@ void COssiranKeyboardDevice::PushLightFrame() {
     bytes[m * 3 + 1] = static_cast<uint8_t>((frame[i].g * frame[i].a) >> 8);
     bytes[m * 3 + 2] = static_cast<uint8_t>((frame[i].b * frame[i].a) >> 8);
   }
-  // A frame meets a busy transport: it is dropped, the next one is 5 ms away.
-  if (m_transport.Busy()) {
-    m_framesDropped.fetch_add(1);
-    return;
-  }
-  if (link::SendLightFrame(m_transport, std::span<const uint8_t>(bytes.data(), size_t(slots) * 3)) == link::kOk) {
-    m_framesSent.fetch_add(1);
-  } else {
-    m_framesFailed.fetch_add(1);
-    std::this_thread::sleep_for(kFailedFramePause);
-  }
+  StreamFrame([this, bytes, slots] {
+    return link::SendLightFrame(m_transport, std::span<const uint8_t>(bytes.data(), size_t(slots) * 3));
+  });
 }
 
 void COssiranKeyboardDevice::StoreCustomKeyColour(int position) {
@@ -549,9 +559,15 @@ void COssiranKeyboardDevice::SendCustomColourMap() {
     bytes[m * 3 + 1] = c.g;
     bytes[m * 3 + 2] = c.b;
   }
-  const int r = link::WriteKeyColours(m_transport, std::span<const uint8_t>(bytes.data(), size_t(slots) * 3),
-                                      light.CustomGroup);
-  if (r != link::kOk) std::this_thread::sleep_for(kFailedFramePause);
+  // A colour map is a memory write: the keyboard keeps it only between begin and end.
+  const uint8_t group = light.CustomGroup;
+  const int result = Transfer(DeviceJob::kColours, [this, bytes, slots, group] {
+    return RunTransaction("colours", [&] {
+             return link::WriteKeyColours(m_transport, std::span<const uint8_t>(bytes.data(), size_t(slots) * 3), group);
+           })
+        .Worst();
+  });
+  if (result != link::kOk && result != kTransferQueued) trace::Write(L"keyboard: the custom colour map was not written");
 }
 
 void COssiranKeyboardDevice::FeedAudioLevels(std::span<const int32_t> levels) { m_engine.FeedAudioLevels(levels); }
@@ -600,39 +616,10 @@ void COssiranKeyboardDevice::SetFunctionPage(int pageType) {
   COssiranUSBDevice::SetFunctionPage(pageType);
 }
 
-void COssiranKeyboardDevice::PollPower() {
-  if (!IsOpen() || m_transport.Busy()) return;
-  if (OnReceiver() && !link::ProbeLink(m_transport)) return;
-  std::array<uint8_t, link::kPowerStatusSize> status{};
-  if (link::ReadPowerStatus(m_transport, status) != link::kOk) return;
-  status[3] = OnReceiver() ? 1 : 0;
-  Page().ShowPower(status);
-  if (MainWindow() != msg::Hwnd{}) msg::SendMessage(MainWindow(), msg::kBatteryLevelMessage, status[4], 0);
-}
-
-int COssiranKeyboardDevice::IsLinkAlive() {
-  if (!IsOpen() || !m_transport.ReceiverMode()) return 0;
-  return link::ProbeLink(m_transport) ? 1 : 0;
-}
-
 // ---------------------------------------------------------------------------------------
 // Notifications
 
-bool COssiranKeyboardDevice::StartListener(NotificationLink link, const std::wstring& path) {
-  NotificationListener& listener = link == NotificationLink::kCable ? m_cableListener : m_receiverListener;
-  return listener.Start(path, [this, link](uint16_t value) { OnNotification(value, link); });
-}
-
-void COssiranKeyboardDevice::StopListener(NotificationLink link) {
-  (link == NotificationLink::kCable ? m_cableListener : m_receiverListener).Stop();
-}
-
-void COssiranKeyboardDevice::SetNotificationObserver(std::function<void(const KeyboardNotification&)> observer) {
-  std::lock_guard lock(m_observerLock);
-  m_observer = std::move(observer);
-}
-
-KeyboardNotification COssiranKeyboardDevice::OnNotification(uint16_t v, NotificationLink link) {
+DeviceNotification COssiranKeyboardDevice::OnNotification(uint16_t v, NotificationLink link) {
   KeyboardNotification n;
   n.value = v;
   n.link = link;
@@ -667,12 +654,6 @@ KeyboardNotification COssiranKeyboardDevice::OnNotification(uint16_t v, Notifica
     }
     OnDeviceKeyEvent(slot, event);
   }
-  std::function<void(const KeyboardNotification&)> observer;
-  {
-    std::lock_guard lock(m_observerLock);
-    observer = m_observer;
-  }
-  if (observer) observer(n);
   return n;
 }
 

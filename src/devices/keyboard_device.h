@@ -35,25 +35,8 @@ inline constexpr int kPerKeyColourMode = 20;
 // The on-screen preview's frame period when no frame goes to the keyboard (25 per second).
 inline constexpr std::chrono::milliseconds kPreviewPeriod{40};
 
-// Which listener: the cable's notification interface or the receiver's.
-enum class NotificationLink { kCable = 1, kReceiver = 9 };
-
-// What the keyboard made of one notification (for tools, tests and traces).
-struct KeyboardNotification {
-  enum Kind { kResync, kProfileChanged, kProfileSwitched, kKeyPressed, kKeyReleased, kIgnored };
-  uint16_t value = 0;
-  Kind kind = kIgnored;
-  NotificationLink link = NotificationLink::kCable;
-  int activeProfile = -1;   // kProfileSwitched
-  int settingsByte17 = -1;  // kProfileSwitched by 0x11xx
-  int keyPosition = -1;     // key events; -1 when no position has that key slot
-};
-
-// Results of the transfers of the last write, which the write operations themselves do not
-// pass on (they report that the writes were attempted).
-struct TransferResults {
-  int begin = 0, transfer = 0, end = 0;
-};
+// The keyboard's notifications are the base's (kept under the name tools and tests use).
+using KeyboardNotification = DeviceNotification;
 
 class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILightingHost {
  public:
@@ -67,9 +50,9 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   // Identity and layout, LoadProfile, the settings block, RefreshPage, then the lighting
   // thread starts. Result: the active profile number, or -1 when the keyboard is not open.
   int ReadDevice() override;
+  // After a notification: the settings again; after the keyboard switched profile (0x402)
+  // first the profile bar selects the keyboard's active profile and it is loaded.
   int ResyncDevice() override;
-  void PollPower() override;
-  int IsLinkAlive() override;
   int LoadProfile() override;
   void RefreshPage() override;
   void PurgeMissingMacros() override;
@@ -80,11 +63,12 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   // 0 written (or nothing to write), -1 the image could not be built, or the image's length
   // when it does not fit the keyboard's macro memory (nothing is sent then).
   int WriteMacros(std::span<const int> used) override;
+  MacroFit CheckMacros(std::span<const int> used) const override;
   int WriteSettings(int profile, uint8_t byte0) override;
+  int WriteSettingsWithLight(int profile, uint8_t byte0, const LightInfoRecord& light) override;
   void LoadNameLists() override;
   void SetFunctionPage(int pageType) override;
   void SetProfilePaths() override;
-  std::wstring GetProfileName() const override;
   bool CommitProfile() override;
   void SetProfileFlag(int flag) override;
   void SetLightSettings(const LightInfoRecord& light) override;
@@ -92,6 +76,8 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   void SelectKey(int index) override;
   void FeedAudioLevels(std::span<const int32_t> levels) override;
   void FeedColour(std::span<const int32_t> values) override;
+  // Listener thread: acts on one notification value.
+  DeviceNotification OnNotification(uint16_t value, NotificationLink link) override;
   void BuildPage() override;
   // 5 ms while the keyboard shows streamed frames; for the preview alone 40 ms (the screen
   // needs no more; through the receiver the 500 ms of the design); 1 s while nobody sees or
@@ -117,24 +103,11 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   void SetCustomColourChoice(int choice) { m_customColourChoice.store(choice != 0 ? 1 : 0); }
   int CustomColourChoice() const { return m_customColourChoice.load(); }
 
-  // Opens a notification interface and starts its listener (a running one is stopped first).
-  bool StartListener(NotificationLink link, const std::wstring& path);
-  void StopListener(NotificationLink link);
-  // Listener thread: acts on one notification value.
-  KeyboardNotification OnNotification(uint16_t value, NotificationLink link);
-  // Called after every notification on the listener's thread (tools print them).
-  void SetNotificationObserver(std::function<void(const KeyboardNotification&)> observer);
-
-  // Stops the listeners and the lighting thread. Idempotent.
+  // Stops the worker, the listeners and the lighting thread. Idempotent.
   void Shutdown();
   // Recomputes whether anybody needs frames (page on screen, or a host-rendered mode by
   // cable) and tells the lighting thread.
   void UpdateLightingDemand();
-
-  // The profile whose file LoadProfile reads ("<id>.Json" in the data folder) and the light
-  // configuration name ("<name>.config").
-  void SetProfileId(std::wstring id);
-  const std::wstring& ProfileId() const { return m_profileId; }
 
   // ---- state for pages, tools and tests ----
   int KeyCount() const;
@@ -154,12 +127,6 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   std::vector<std::wstring> LightFileNames() const;
   CKeyboardProfiledata& Profile() { return m_profile; }
   lighting::KeyboardLightingEngine& Lighting() { return m_engine; }
-  const TransferResults& LastWrite() const { return m_lastWrite; }
-  // Frames the preview pushed to the keyboard, dropped while the transport was busy, and
-  // failed (each failure paused the sender).
-  uint64_t FramesSent() const { return m_framesSent.load(); }
-  uint64_t FramesDropped() const { return m_framesDropped.load(); }
-  uint64_t FramesFailed() const { return m_framesFailed.load(); }
   // The mode's frames reach the keyboard (host-rendered mode, by cable).
   bool StreamsFrames() const;
 
@@ -167,8 +134,15 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   bool TransportOpen() const override { return m_transport.IsOpen(); }
   bool TransportBusy() const override { return m_transport.Busy(); }
 
+  // The active profile number and its settings block as the keyboard has them.
+  struct SettingsRead {
+    int profile = 0;
+    SettingsBlock block{};
+  };
   bool ReadIdentity();
-  int ReadSettingsBlock();
+  std::optional<SettingsRead> ReadSettingsFromDevice();
+  // The settings read into the mirror, the light settings and the profile (window thread).
+  int ApplySettingsRead(const std::optional<SettingsRead>& read);
   void BuildMaps(std::span<const uint8_t> layout, std::span<const uint8_t> lightOrder, int slots);
   // Re-primes the preview when the mode changed or is 20; sends mode 20's map.
   void ApplyLightToEngine(const LightInfoRecord& light, const AudioLightRecord& audio);
@@ -177,7 +151,6 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   int MacroCount() const;
 
   CKeyboardProfiledata m_profile;
-  std::wstring m_profileId;
   std::wstring m_lightConfigName = L"vemra_light";
 
   // Guards the maps, tables, key list, settings mirror and system stages: the listener
@@ -198,20 +171,11 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   LightModeLists m_lightModes;
   std::vector<std::wstring> m_macroNames;
   std::vector<std::wstring> m_lightFileNames;
-  TransferResults m_lastWrite;
 
   lighting::SteadyClock m_clock;
   lighting::KeyboardLightingEngine m_engine;
   bool m_lightingStarted = false;
-  NotificationListener m_cableListener;
-  NotificationListener m_receiverListener;
-  std::mutex m_observerLock;
-  std::function<void(const KeyboardNotification&)> m_observer;
-
-  std::atomic<uint64_t> m_framesSent{0}, m_framesDropped{0}, m_framesFailed{0};
   std::atomic<int> m_customColourChoice{1};
 };
-
-const char* NotificationKindName(KeyboardNotification::Kind kind);
 
 }  // namespace lumvey::devices

@@ -8,20 +8,34 @@
 #include "platform/files/data_folders.h"
 
 namespace lumvey::devices {
-namespace {
 
-uint64_t NowMs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+const char* NotificationKindName(DeviceNotification::Kind kind) {
+  switch (kind) {
+    case DeviceNotification::kResync: return "resync";
+    case DeviceNotification::kProfileChanged: return "profile-changed";
+    case DeviceNotification::kProfileSwitched: return "profile-switched";
+    case DeviceNotification::kKeyPressed: return "key-pressed";
+    case DeviceNotification::kKeyReleased: return "key-released";
+    case DeviceNotification::kIgnored: return "ignored";
+  }
+  return "ignored";
 }
 
-}  // namespace
+int TransferResults::Worst() const {
+  for (const int r : {begin, transfer, end}) {
+    if (r != link::kOk) return r;
+  }
+  return link::kOk;
+}
 
 COssiranUSBDevice::COssiranUSBDevice(uint16_t deviceType, std::wstring modelFolder)
     : m_page(&m_nullPage), m_deviceType(deviceType), m_modelFolder(std::move(modelFolder)) {}
 
 COssiranUSBDevice::~COssiranUSBDevice() {
+  // A family stops these in its own destructor (their jobs and handlers call its overrides);
+  // this only makes sure nothing outlives the object.
+  m_worker.Stop();
+  StopListeners();
   // Closing the interfaces releases any read still blocked on them.
   m_eventTransport.CloseAll();
   m_transport.CloseAll();
@@ -29,80 +43,231 @@ COssiranUSBDevice::~COssiranUSBDevice() {
 
 void COssiranUSBDevice::AttachPage(IDevicePage* page) { m_page.store(page != nullptr ? page : &m_nullPage); }
 
-template <typename Effect>
-void COssiranUSBDevice::RunEffect(Effect effect) {
-  std::lock_guard lock(m_frameLock);
-  effect(m_frame, std::min(LedCount(), lighting::kFrameSize), m_light, m_effectState, NowMs());
-}
-
-void COssiranUSBDevice::EffectBreathing() { RunEffect(lighting::EffectBreathing); }
-void COssiranUSBDevice::EffectPaletteBreathing() { RunEffect(lighting::EffectPaletteBreathing); }
-void COssiranUSBDevice::EffectStatic() { RunEffect(lighting::EffectStatic); }
-void COssiranUSBDevice::EffectSpectrum() { RunEffect(lighting::EffectSpectrum); }
-void COssiranUSBDevice::EffectBlink() { RunEffect(lighting::EffectBlink); }
-void COssiranUSBDevice::EffectPaletteBlink() { RunEffect(lighting::EffectPaletteBlink); }
-void COssiranUSBDevice::EffectOff() { RunEffect(lighting::EffectOff); }
-
-void COssiranUSBDevice::PushLightFrame() {
-  if (!LightingActive()) return;
-  lighting::Frame frame;
-  {
-    std::lock_guard lock(m_frameLock);
-    frame = m_frame;
-  }
-  Page().ShowPreviewFrame(frame);
-  const size_t leds = std::min(LedCount(), lighting::kFrameSize);
-  if (leds == 0 || OnReceiver()) return;  // the receiver link is too slow for frames
-  std::array<uint8_t, 512> bytes{};
-  for (size_t i = 0; i < leds; ++i) {
-    const auto& led = frame[i];
-    bytes[3 * i] = static_cast<uint8_t>(led.r * led.a / 256);
-    bytes[3 * i + 1] = static_cast<uint8_t>(led.g * led.a / 256);
-    bytes[3 * i + 2] = static_cast<uint8_t>(led.b * led.a / 256);
-  }
-  if (link::SendLightFrame(m_transport, std::span<const uint8_t>(bytes.data(), 3 * leds)) != link::kOk) {
-    std::this_thread::sleep_for(kFailedFramePause);
-  }
-}
-
 std::chrono::milliseconds COssiranUSBDevice::FramePushPeriod() const {
   return OnReceiver() ? std::chrono::milliseconds(500) : std::chrono::milliseconds(5);
 }
 
-void COssiranUSBDevice::SetLedColour(size_t index, lighting::Rgba colour) {
-  std::lock_guard lock(m_frameLock);
-  if (index < m_frame.size()) m_frame[index] = colour;
+// ---------------------------------------------------------------------------------------
+// Transfers
+
+int COssiranUSBDevice::Transfer(DeviceJob kind, std::function<int()> work) {
+  if (!m_worker.Running()) return work();
+  const bool posted = m_worker.Post(kind, [this, kind, work = std::move(work)] {
+    const int result = work();
+    Page().RunOnWindowThread([this, kind, result] { Page().ShowTransferOutcome(static_cast<int>(kind), result); });
+  });
+  return posted ? kTransferQueued : work();
 }
 
-lighting::Rgba COssiranUSBDevice::GetLedColour(size_t index) const {
-  std::lock_guard lock(m_frameLock);
-  return index < m_frame.size() ? m_frame[index] : lighting::Rgba{};
+TransferResults COssiranUSBDevice::RunTransaction(const char* step, const std::function<int()>& transfer) {
+  TransferResults r;
+  if (!IsOpen()) {
+    SetLastWrite(r);
+    return r;
+  }
+  r.begin = link::BeginTransaction(m_transport);
+  r.transfer = transfer();
+  r.end = link::EndTransaction(m_transport);
+  SetLastWrite(r);
+  WriteObserver observer;
+  {
+    std::lock_guard lock(m_stateLock);
+    observer = m_writeObserver;
+  }
+  if (observer) observer(step, r);
+  return r;
 }
 
-void COssiranUSBDevice::SetThirdKeyMap(std::map<int, int> map) {
-  std::lock_guard lock(m_frameLock);
-  m_thirdKeyMap = std::move(map);
+void COssiranUSBDevice::SetWriteObserver(WriteObserver observer) {
+  std::lock_guard lock(m_stateLock);
+  m_writeObserver = std::move(observer);
 }
 
-void COssiranUSBDevice::FadeKeyLevel(size_t position, int mode) {
-  std::lock_guard lock(m_frameLock);
-  if (position < m_fade.levels.size()) m_fade.levels[position] = lighting::FadeKeyLevel(m_fade.levels[position], mode);
+void COssiranUSBDevice::SetLastWrite(const TransferResults& results) {
+  std::lock_guard lock(m_stateLock);
+  m_lastWrite = results;
 }
 
-void COssiranUSBDevice::RingToLevels() {
-  std::lock_guard lock(m_frameLock);
-  m_fade.RingToLevels();
+TransferResults COssiranUSBDevice::LastWrite() const {
+  std::lock_guard lock(m_stateLock);
+  return m_lastWrite;
 }
 
-void COssiranUSBDevice::RotateRing(int direction) {
-  std::lock_guard lock(m_frameLock);
-  m_fade.RotateRing(direction);
+void COssiranUSBDevice::StreamFrame(std::function<int()> send) {
+  // A frame that meets a busy transport, or one still waiting, is dropped: the next one is
+  // a push period away and carries the newer picture.
+  if (m_transport.Busy() || m_worker.Pending(DeviceJob::kFrame)) {
+    m_framesDropped.fetch_add(1);
+    return;
+  }
+  auto job = [this, send = std::move(send)] {
+    if (send() == link::kOk) {
+      m_framesSent.fetch_add(1);
+    } else {
+      m_framesFailed.fetch_add(1);
+      std::this_thread::sleep_for(kFailedFramePause);
+    }
+  };
+  if (!m_worker.Running() || !m_worker.Post(DeviceJob::kFrame, job)) job();
 }
 
-void COssiranUSBDevice::ClearFadeLevels() {
-  std::lock_guard lock(m_frameLock);
-  m_fade.Clear();
+// ---------------------------------------------------------------------------------------
+// Verbs
+
+ChangeResult COssiranUSBDevice::ChangeLight(const LightInfoRecord& light) {
+  ChangeResult r;
+  SetLightSettings(light);
+  r.transfer = SendSettings();
+  r.saved = CommitProfile();
+  PushLightFrame();  // the picture shows the change at once
+  return r;
 }
+
+ChangeResult COssiranUSBDevice::ChangeAudioLight(const AudioLightRecord& audio) {
+  ChangeResult r;
+  SetAudioLight(audio);
+  r.transfer = SendSettings();
+  r.saved = CommitProfile();
+  PushLightFrame();
+  return r;
+}
+
+ChangeResult COssiranUSBDevice::SaveAndSendSettings() {
+  ChangeResult r;
+  r.transfer = SendSettings();
+  r.saved = CommitProfile();
+  return r;
+}
+
+ChangeResult COssiranUSBDevice::WriteKeysWithMacros() {
+  ChangeResult r;
+  // The macros go first: a key table naming macros the device does not hold would play
+  // the wrong ones. Whether they fit is known before anything is sent.
+  const std::vector<int> used = CollectUsedMacros();
+  const MacroFit fit = CheckMacros(used);
+  r.macroCapacity = fit.capacity;
+  if (!fit.Fits()) {
+    r.macroBytesTooMany = fit.bytes;
+    r.saved = false;
+    return r;
+  }
+  r.macroImageFailed = !fit.buildable;
+  const bool macrosToSend = fit.bytes > 0;
+  r.transfer = Transfer(DeviceJob::kKeys, [this, used, macrosToSend] {
+    int worst = link::kOk;
+    if (macrosToSend) {
+      const int macros = WriteMacros(used);
+      // The macro files grew past the memory since the check: nothing was sent.
+      if (macros > 0) return kMacrosNoLongerFit;
+      if (macros == 0) worst = LastWrite().Worst();
+    }
+    if (!IsOpen()) return static_cast<int>(link::kNoAnswer);
+    if (WriteCurrentKeyTable() == 0) return static_cast<int>(link::kNoAnswer);
+    return worst != link::kOk ? worst : LastWrite().Worst();
+  });
+  r.saved = CommitProfile();
+  return r;
+}
+
+ChangeResult COssiranUSBDevice::ApplySelectedProfile() {
+  LoadProfile();
+  ChangeResult keys = WriteKeysWithMacros();
+  const ChangeResult settings = SaveAndSendSettings();
+  RefreshPage();
+  keys.saved = keys.saved && settings.saved;
+  if (keys.transfer == link::kOk || keys.transfer == kTransferQueued) keys.transfer = settings.transfer;
+  return keys;
+}
+
+ChangeResult COssiranUSBDevice::RestoreDefaults() {
+  RestoreDefaultProfile();
+  const ChangeResult r = SaveAndSendSettings();
+  RefreshPage();
+  return r;
+}
+
+int COssiranUSBDevice::SendPassingLightMode(uint8_t mode) {
+  LightInfoRecord passing = GetLightSettings();
+  passing.SelectItem = mode;
+  // Written with the passing mode; the device's own settings stay what they were.
+  return Transfer(DeviceJob::kSettings, [this, passing] {
+    WriteSettingsWithLight(0, 0, passing);
+    return IsOpen() ? LastWrite().Worst() : static_cast<int>(link::kNoAnswer);
+  });
+}
+
+int COssiranUSBDevice::SendSettings() {
+  return Transfer(DeviceJob::kSettings, [this] {
+    WriteSettings(0, 0);
+    return IsOpen() ? LastWrite().Worst() : static_cast<int>(link::kNoAnswer);
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// Power and link
+
+void COssiranUSBDevice::PollPower() {
+  if (!IsOpen() || m_transport.Busy() || m_worker.Pending(DeviceJob::kPower)) return;
+  ReadThenApply<std::optional<std::array<uint8_t, link::kPowerStatusSize>>>(
+      DeviceJob::kPower,
+      [this]() -> std::optional<std::array<uint8_t, link::kPowerStatusSize>> {
+        if (!IsOpen()) return std::nullopt;
+        const bool receiver = OnReceiver();
+        if (receiver && !link::ProbeLink(m_transport)) return std::nullopt;
+        std::array<uint8_t, link::kPowerStatusSize> status{};
+        if (link::ReadPowerStatus(m_transport, status) != link::kOk) return std::nullopt;
+        status[3] = receiver ? 1 : 0;
+        return status;
+      },
+      [this](std::optional<std::array<uint8_t, link::kPowerStatusSize>> status) {
+        if (status) Page().ShowPower(*status);
+      });
+}
+
+int COssiranUSBDevice::IsLinkAlive() {
+  if (!IsOpen() || !m_transport.ReceiverMode()) return 0;
+  return link::ProbeLink(m_transport) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Notifications
+
+bool COssiranUSBDevice::StartListener(NotificationLink link, const std::wstring& path) {
+  NotificationListener& listener = link == NotificationLink::kCable ? m_cableListener : m_receiverListener;
+  return listener.Start(path, [this, link](uint16_t value) {
+    const DeviceNotification n = OnNotification(value, link);
+    std::function<void(const DeviceNotification&)> observer;
+    {
+      std::lock_guard lock(m_observerLock);
+      observer = m_observer;
+    }
+    if (observer) observer(n);
+  });
+}
+
+void COssiranUSBDevice::StopListener(NotificationLink link) {
+  (link == NotificationLink::kCable ? m_cableListener : m_receiverListener).Stop();
+}
+
+void COssiranUSBDevice::StopListeners() {
+  m_cableListener.Stop();
+  m_receiverListener.Stop();
+}
+
+void COssiranUSBDevice::SetNotificationObserver(std::function<void(const DeviceNotification&)> observer) {
+  std::lock_guard lock(m_observerLock);
+  m_observer = std::move(observer);
+}
+
+DeviceNotification COssiranUSBDevice::OnNotification(uint16_t value, NotificationLink link) {
+  DeviceNotification n;
+  n.value = value;
+  n.link = link;
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------
+// State
 
 void COssiranUSBDevice::SetFunctionPage(int pageType) {
   m_functionPage.store(pageType);
@@ -128,28 +293,32 @@ void COssiranUSBDevice::SetFunctionPage(int pageType) {
 void COssiranUSBDevice::SetLightSettings(const LightInfoRecord& light) { StoreLightSettings(light); }
 
 void COssiranUSBDevice::StoreLightSettings(const LightInfoRecord& light) {
-  std::lock_guard lock(m_frameLock);
+  std::lock_guard lock(m_stateLock);
   m_light = light;
 }
 
 LightInfoRecord COssiranUSBDevice::GetLightSettings() const {
-  std::lock_guard lock(m_frameLock);
+  std::lock_guard lock(m_stateLock);
   return m_light;
 }
 
-void COssiranUSBDevice::SetAudioLight(const AudioLightRecord& audio) {
-  std::lock_guard lock(m_frameLock);
+void COssiranUSBDevice::SetAudioLight(const AudioLightRecord& audio) { StoreAudioLight(audio); }
+
+void COssiranUSBDevice::StoreAudioLight(const AudioLightRecord& audio) {
+  std::lock_guard lock(m_stateLock);
   m_audioLight = audio;
 }
 
 AudioLightRecord COssiranUSBDevice::GetAudioLight() const {
-  std::lock_guard lock(m_frameLock);
+  std::lock_guard lock(m_stateLock);
   return m_audioLight;
 }
 
 void COssiranUSBDevice::SetLightingActive(bool active) {
   m_lightingActive.store(active);
-  if (active && m_deviceType == link::kTypeKeyboard) link::ResumeLightControl(m_transport);
+  if (active && m_deviceType == link::kTypeKeyboard) {
+    Transfer(DeviceJob::kSettings, [this] { return link::ResumeLightControl(m_transport); });
+  }
 }
 
 void COssiranUSBDevice::SetIdentity(const link::DeviceSlot& slot, size_t modelIndex, bool wireless) {
@@ -159,35 +328,25 @@ void COssiranUSBDevice::SetIdentity(const link::DeviceSlot& slot, size_t modelIn
 }
 
 std::array<uint8_t, kDeviceInfoBytes> COssiranUSBDevice::DeviceInfo() const {
-  std::lock_guard lock(m_frameLock);
+  std::lock_guard lock(m_stateLock);
   return m_info;
 }
 
 void COssiranUSBDevice::SetDeviceInfo(std::span<const uint8_t> info) {
-  std::lock_guard lock(m_frameLock);
+  std::lock_guard lock(m_stateLock);
   std::copy_n(info.begin(), std::min(info.size(), m_info.size()), m_info.begin());
 }
 
 void COssiranUSBDevice::SetLedCount(size_t count) { m_ledCount.store(std::min(count, lighting::kFrameSize)); }
 
-uint8_t COssiranUSBDevice::FadeLevel(size_t position) const {
-  std::lock_guard lock(m_frameLock);
-  return position < m_fade.levels.size() ? m_fade.levels[position] : 0;
+void COssiranUSBDevice::SetProfileId(std::wstring id) {
+  std::lock_guard lock(m_stateLock);
+  m_profileId = std::move(id);
 }
 
-void COssiranUSBDevice::SetFadeLevel(size_t position, uint8_t level) {
-  std::lock_guard lock(m_frameLock);
-  if (position < m_fade.levels.size()) m_fade.levels[position] = level;
-}
-
-std::array<uint8_t, kRingBytes> COssiranUSBDevice::Ring() const {
-  std::lock_guard lock(m_frameLock);
-  return m_fade.ring;
-}
-
-void COssiranUSBDevice::SetRing(const std::array<uint8_t, kRingBytes>& ring) {
-  std::lock_guard lock(m_frameLock);
-  m_fade.ring = ring;
+std::wstring COssiranUSBDevice::ProfileId() const {
+  std::lock_guard lock(m_stateLock);
+  return m_profileId;
 }
 
 std::wstring COssiranUSBDevice::DeviceDataFolder() const { return files::DeviceDataFolder(m_modelFolder); }

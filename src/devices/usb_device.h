@@ -1,23 +1,28 @@
 #pragma once
 // The common base of the four device families: one object per physical peripheral. It owns
 // the command transport and the event transport, the identity the device was attached
-// with, the information block, an LED frame with the software lighting effects every family
-// can use, the fade levels and ring buffer of the reactive effects, the light settings and
-// the paths of the device's data folders, and the virtual operations through which the
-// window, the panels and the threads drive a device without knowing its family.
+// with, the information block, the light settings, the paths of the device's data folders
+// and the active profile's identifier, the notification listeners of the cable and the
+// receiver, power polling and the link probe, the begin/write/end transaction, host-rendered
+// frame streaming, and the worker thread that carries the transfers while a window shows the
+// device. Over the virtual operations through which the window, the panels and the threads
+// drive a device without knowing its family, it offers the verbs that change a setting and
+// keep it (ChangeLight, SaveAndSendSettings, WriteKeysWithMacros, ApplySelectedProfile,
+// RestoreDefaults): the device decides their order (set, write, save, push).
 //
 // The device shows itself only through its page (IDevicePage): without a window it runs
-// with a page that shows nothing.
+// with a page that shows nothing, and its transfers run on the caller's thread.
 //
-// Threads: the window thread (everything not noted otherwise), the family's lighting thread
-// and its listener threads. The LED frame is guarded by a short lock of its own; the flags
-// are atomics.
+// Threads: the window thread (everything not noted otherwise), the worker (transfers), the
+// family's lighting thread and its listener threads. The information block and the light
+// settings are guarded by a short lock of their own; the flags are atomics.
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,21 +31,69 @@
 #include "device_link/device_slots.h"
 #include "device_link/link_switch.h"
 #include "devices/device_page.h"
-#include "devices/lighting/base_effects.h"
+#include "devices/device_worker.h"
 #include "devices/lighting/light_frame.h"
+#include "devices/notification_listener.h"
 #include "platform/messages/message_types.h"
+#include "platform/trace/trace.h"
 #include "profiles/profile_records.h"
 #include "devices/profile_names.h"
 
 namespace lumvey::devices {
 
 inline constexpr size_t kDeviceInfoBytes = 34;
-inline constexpr size_t kRingBytes = lighting::kRingSize;
-inline constexpr size_t kAudioLevelCount = 25;
-inline constexpr size_t kFedColourValues = 6;
 // A failed frame send pauses the sender this long, which throttles it while a device does
 // not answer.
 inline constexpr std::chrono::milliseconds kFailedFramePause{200};
+// A transfer that went to the device's worker: its outcome reaches the page later.
+inline constexpr int kTransferQueued = 2;
+// The macros grew past the device's memory between the check and the write: nothing sent.
+inline constexpr int kMacrosNoLongerFit = -301;
+
+// Which listener: the cable's notification interface or the receiver's.
+enum class NotificationLink { kCable = 1, kReceiver = 9 };
+
+// What a device made of one notification (for tools, tests and traces).
+struct DeviceNotification {
+  enum Kind { kResync, kProfileChanged, kProfileSwitched, kKeyPressed, kKeyReleased, kIgnored };
+  uint16_t value = 0;
+  Kind kind = kIgnored;
+  NotificationLink link = NotificationLink::kCable;
+  int activeProfile = -1;   // kProfileSwitched
+  int settingsByte17 = -1;  // kProfileSwitched by 0x11xx
+  int keyPosition = -1;     // key events; -1 when no position has that key slot
+};
+const char* NotificationKindName(DeviceNotification::Kind kind);
+
+// Results of the transfers of one write: begin, the transfer itself, end.
+struct TransferResults {
+  int begin = 0, transfer = 0, end = 0;
+  // The first step that failed, or kOk.
+  int Worst() const;
+};
+
+// What a verb did: whether the profile file kept the change and what became of the transfer.
+struct ChangeResult {
+  bool saved = true;
+  // link::kOk, the first failed transfer's result, kTransferQueued (the outcome reaches the
+  // page later), or link::kNoAnswer when the device is not open.
+  int transfer = link::kOk;
+  // The macros the keys play need more than the device's macro memory: the image's length
+  // (nothing was sent, the profile was not saved).
+  size_t macroBytesTooMany = 0;
+  size_t macroCapacity = 0;
+  // The macro image could not be built from the macro files (the key table was still sent).
+  bool macroImageFailed = false;
+  bool Ok() const { return saved && macroBytesTooMany == 0 && (transfer == link::kOk || transfer == kTransferQueued); }
+};
+
+// Whether the macros a key table uses fit the device's macro memory.
+struct MacroFit {
+  size_t bytes = 0;     // the image's length
+  size_t capacity = 0;  // the device's macro memory
+  bool buildable = true;
+  bool Fits() const { return bytes <= capacity; }
+};
 
 class COssiranUSBDevice : public link::ILinkedDevice {
  public:
@@ -51,46 +104,42 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   COssiranUSBDevice(const COssiranUSBDevice&) = delete;
   COssiranUSBDevice& operator=(const COssiranUSBDevice&) = delete;
 
-  // ---- the virtual operations, in their fixed order ----
-  // 1. Connects the page that shows the device (nullptr: none).
+  // ---- the virtual operations ----
+  // Connects the page that shows the device (nullptr: none).
   virtual void AttachPage(IDevicePage* page);
+  // The profile object's light, audio light and lists into the device's state (no transfer).
   virtual int ApplyProfile() { return 0; }
-  virtual void EffectBreathing();
-  virtual void EffectPaletteBreathing();
-  virtual void EffectStatic();
-  virtual void EffectSpectrum();
-  virtual void EffectBlink();
-  virtual void EffectPaletteBlink();
-  virtual void EffectOff();
-  // 10. Shows the LED frame on the page and, by cable, sends it to the device.
-  virtual void PushLightFrame();
-  virtual void SetLedColour(size_t index, lighting::Rgba colour);
-  virtual lighting::Rgba GetLedColour(size_t index) const;
+  // Shows the light frame on the page and, where the mode streams, sends it to the device.
+  virtual void PushLightFrame() {}
+  // Reads the device after it opened; with the worker running the transfers run there and
+  // the result is applied on the window thread later. Result: the active profile, or -1.
   virtual int ReadDevice() { return 0; }
   virtual int ResyncDevice() { return 0; }
-  // 15, 16 are reserved slots and do nothing.
-  void PollPower() override {}
-  virtual int IsLinkAlive() { return 1; }
+  // Reads the power status for the page (on the worker while it runs).
+  void PollPower() override;
+  // Through a receiver: 1 when the peripheral behind it answers.
+  virtual int IsLinkAlive();
   virtual int LoadProfile() { return 0; }
   virtual void RefreshPage() {}
   virtual void PurgeMissingMacros() {}
+  // The shipped default profile into the active profile's file (no transfer).
   virtual void RestoreDefaultProfile() {}
   virtual std::vector<int> CollectUsedMacros() { return {}; }
   virtual int WriteKeyTable(int profile, std::span<const KeyAssignmentRecord> keys) { return 0; }
   virtual int WriteCurrentKeyTable() { return 0; }
+  // 0 written (or nothing to write), -1 the image could not be built, or the image's length
+  // when it does not fit the device's macro memory (nothing is sent then).
   virtual int WriteMacros(std::span<const int> used) { return 0; }
+  // What WriteMacros would send for these macros, without sending it.
+  virtual MacroFit CheckMacros(std::span<const int> used) const { return {}; }
   virtual int WriteSettings(int profile, uint8_t byte0) { return 0; }
+  // The settings block with these light settings in place of the device's own.
+  virtual int WriteSettingsWithLight(int profile, uint8_t byte0, const LightInfoRecord& light) { return 0; }
   virtual void LoadNameLists() {}
-  virtual void SetThirdKeyMap(std::map<int, int> map);
-  // 30. One decay step of a fade level for the given effect mode.
-  virtual void FadeKeyLevel(size_t position, int mode);
-  virtual void RingToLevels();
-  virtual void RotateRing(int direction);
-  virtual void ClearFadeLevels();
   virtual void SetFunctionPage(int pageType);
   virtual int GetFunctionPage() const { return m_functionPage.load(); }
   virtual void SetProfilePaths() {}
-  virtual std::wstring GetProfileName() const { return {}; }
+  virtual std::wstring GetProfileName() const { return ProfileId(); }
   virtual bool CommitProfile() { return true; }
   virtual void SetProfileFlag(int flag) { m_profileFlag.store(flag); }
   virtual int GetProfileFlag() const { return m_profileFlag.load(); }
@@ -98,9 +147,11 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   virtual void SetAudioLight(const AudioLightRecord& audio);
   virtual AudioLightRecord GetAudioLight() const;
   virtual void SelectKey(int index) { m_selectedKey.store(index); }
-  // 45, 46. Audio levels and fed colours for the audio-reactive modes.
+  // Audio levels and fed colours for the audio-reactive modes.
   virtual void FeedAudioLevels(std::span<const int32_t> levels) {}
   virtual void FeedColour(std::span<const int32_t> values) {}
+  // Listener thread: acts on one notification value.
+  virtual DeviceNotification OnNotification(uint16_t value, NotificationLink link);
 
   // ---- the family's own operations ----
   virtual void BuildPage() {}
@@ -109,12 +160,49 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   virtual std::chrono::milliseconds FramePushPeriod() const;
   LightInfoRecord GetLightSettings() const;
 
+  // ---- verbs: change, keep, send ----
+  // The light settings: set, sent with the settings block, saved, shown.
+  [[nodiscard]] ChangeResult ChangeLight(const LightInfoRecord& light);
+  [[nodiscard]] ChangeResult ChangeAudioLight(const AudioLightRecord& audio);
+  // The settings block as the device's state now stands (system options changed through the
+  // family's setters, a restored profile): sent, and the profile saved.
+  [[nodiscard]] ChangeResult SaveAndSendSettings();
+  // The macros the keys play, then the key table, then the profile saved. Macros too large
+  // for the device's memory: nothing is sent and nothing saved.
+  [[nodiscard]] ChangeResult WriteKeysWithMacros();
+  // After the profile bar chose a profile (UseProfile): loads it, then keys with macros,
+  // settings, and the page shows it.
+  [[nodiscard]] ChangeResult ApplySelectedProfile();
+  // The shipped defaults into the active profile, sent.
+  [[nodiscard]] ChangeResult RestoreDefaults();
+  // A passing effect other programs ask for: the settings with another mode, sent, never kept.
+  [[nodiscard]] int SendPassingLightMode(uint8_t mode);
+  // The settings block as the device's state stands, sent again (after a passing effect).
+  [[nodiscard]] int SendSettings();
+
   // ---- ILinkedDevice (attaching and switching) ----
   link::CCommandTransport& Transport() override { return m_transport; }
   bool OnReceiver() const override { return m_onReceiver.load(); }
   void SetOnReceiver(bool onReceiver) override { m_onReceiver.store(onReceiver); }
   bool Wireless() const override { return m_wireless; }
   size_t ModelIndex() const override { return m_modelIndex; }
+
+  // ---- the worker ----
+  // Starts the thread that carries the transfers (a window shows the device): from now on
+  // the verbs and the reads return before the device answers. Without it (tools, tests)
+  // every transfer runs on the caller's thread.
+  void StartWorker() { m_worker.Start(); }
+  void StopWorker() { m_worker.Stop(); }
+  bool WorkerRunning() const { return m_worker.Running(); }
+  const DeviceWorker& Worker() const { return m_worker; }
+
+  // ---- notifications ----
+  // Opens a notification interface and starts its listener (a running one is stopped first).
+  bool StartListener(NotificationLink link, const std::wstring& path);
+  void StopListener(NotificationLink link);
+  void StopListeners();
+  // Called after every notification on the listener's thread (tools print them).
+  void SetNotificationObserver(std::function<void(const DeviceNotification&)> observer);
 
   // ---- plain operations ----
   bool IsOpen() const { return m_transport.IsOpen(); }
@@ -140,11 +228,22 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   std::array<uint8_t, kDeviceInfoBytes> DeviceInfo() const;
   size_t LedCount() const { return m_ledCount.load(); }
   void SetLedCount(size_t count);
-  uint8_t FadeLevel(size_t position) const;
-  void SetFadeLevel(size_t position, uint8_t level);
-  std::array<uint8_t, kRingBytes> Ring() const;
-  void SetRing(const std::array<uint8_t, kRingBytes>& ring);
   const std::wstring& ModelFolder() const { return m_modelFolder; }
+  // The results of the last write's transfers.
+  TransferResults LastWrite() const;
+  // Told every write's results with its step ("macros", "key table", "settings", "colours")
+  // on the thread that wrote (lumveyctl prints them).
+  using WriteObserver = std::function<void(const char* step, const TransferResults& results)>;
+  void SetWriteObserver(WriteObserver observer);
+  // Frames pushed to the device, dropped while the transport or the worker was busy, and
+  // failed (each failure paused the sender).
+  uint64_t FramesSent() const { return m_framesSent.load(); }
+  uint64_t FramesDropped() const { return m_framesDropped.load(); }
+  uint64_t FramesFailed() const { return m_framesFailed.load(); }
+
+  // The profile whose file LoadProfile reads ("<id>.Json" in the data folder).
+  void SetProfileId(std::wstring id);
+  std::wstring ProfileId() const;
 
   // The device's folder under the data folder and the folder of the shipped defaults, both
   // ending in '/'; the first is created when missing.
@@ -157,9 +256,23 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   void SetDeviceInfo(std::span<const uint8_t> info);
   // The light settings under their lock (the lighting thread reads them).
   void StoreLightSettings(const LightInfoRecord& light);
-  // Runs one base effect over the LED frame under the frame lock.
-  template <typename Effect>
-  void RunEffect(Effect effect);
+  void StoreAudioLight(const AudioLightRecord& audio);
+
+  // Runs a transfer: queued on the worker while it runs (result kTransferQueued; the page
+  // learns the outcome on the window thread), else at once (its result).
+  int Transfer(DeviceJob kind, std::function<int()> work);
+  // Runs work on the worker while it runs, then `apply` with its result on the window
+  // thread; without the worker both at once. For reads whose answers change what the page
+  // shows (the profile object belongs to the window thread).
+  template <typename T>
+  void ReadThenApply(DeviceJob kind, std::function<T()> work, std::function<void(T)> apply);
+  // One write between begin and end; the results are kept for LastWrite and told to the
+  // write observer under the step's name. Closed: nothing sent.
+  TransferResults RunTransaction(const char* step, const std::function<int()>& transfer);
+  void SetLastWrite(const TransferResults& results);
+  // Sends a host-rendered frame (a busy transport or a frame still waiting drops it).
+  // `send` runs on the worker when it runs.
+  void StreamFrame(std::function<int()> send);
 
   link::CCommandTransport m_transport;
   link::CCommandTransport m_eventTransport;
@@ -182,17 +295,38 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   std::atomic<int> m_functionPage{1};
   std::atomic<int> m_profileFlag{0};
   std::atomic<size_t> m_ledCount{0};
+  std::atomic<uint64_t> m_framesSent{0}, m_framesDropped{0}, m_framesFailed{0};
 
-  // Guards the information block, the LED frame, the effect state, the fade levels, the ring,
-  // the light settings and the third key map. Held for one effect frame at most.
-  mutable std::mutex m_frameLock;
+  // Guards the information block, the light settings, the profile id and the last write's
+  // results. Never held across a transfer.
+  mutable std::mutex m_stateLock;
   std::array<uint8_t, kDeviceInfoBytes> m_info{};
-  lighting::Frame m_frame{};
-  lighting::BaseEffectState m_effectState;
-  lighting::FadeLevels m_fade;
   LightInfoRecord m_light;
   AudioLightRecord m_audioLight;
-  std::map<int, int> m_thirdKeyMap;
+  std::wstring m_profileId;
+  TransferResults m_lastWrite;
+  WriteObserver m_writeObserver;
+
+  NotificationListener m_cableListener;
+  NotificationListener m_receiverListener;
+  std::mutex m_observerLock;
+  std::function<void(const DeviceNotification&)> m_observer;
+
+  // Last: it stops (joins) before the state its jobs use goes.
+  DeviceWorker m_worker;
 };
+
+template <typename T>
+void COssiranUSBDevice::ReadThenApply(DeviceJob kind, std::function<T()> work, std::function<void(T)> apply) {
+  if (!m_worker.Running()) {
+    apply(work());
+    return;
+  }
+  const bool posted = m_worker.Post(kind, [this, work = std::move(work), apply = std::move(apply)]() mutable {
+    T value = work();
+    Page().RunOnWindowThread([apply = std::move(apply), value = std::move(value)]() mutable { apply(std::move(value)); });
+  });
+  if (!posted) trace::Write(L"device: the worker stopped; a read was not queued");
+}
 
 }  // namespace lumvey::devices

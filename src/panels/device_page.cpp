@@ -1,7 +1,14 @@
 #include "panels/device_page.h"
 
+#include "device_link/command_transport.h"
+#include "devices/device_worker.h"
+#include "panels/device_option.h"
+#include "panels/device_profile.h"
+#include "panels/mp_device_power.h"
+
 #include "platform/messages/app_messages.h"
 #include "platform/messages/window_messages.h"
+#include "platform/text/utf8.h"
 #include "platform/trace/trace.h"
 #include "ui/paint_manager.h"
 
@@ -9,7 +16,76 @@ namespace lumvey::panels {
 
 CDevicePageUI::~CDevicePageUI() = default;
 
-void CDevicePageUI::AttachToWindow(msg::Hwnd mainWindow) { m_mainWindow = mainWindow; }
+void CDevicePageUI::AttachToWindow(msg::Hwnd mainWindow) {
+  m_mainWindow = mainWindow;
+  // The window's thread never waits on a device: its transfers go to the device's worker.
+  if (mainWindow != msg::Hwnd{}) Device().StartWorker();
+}
+
+void CDevicePageUI::RunJob(PageJob job) {
+  if (job != PageJob::kWindowJobs) return;
+  std::deque<std::function<void()>> jobs;
+  {
+    std::lock_guard lock(m_windowJobsLock);
+    jobs.swap(m_windowJobs);
+  }
+  for (auto& j : jobs) j();
+}
+
+void CDevicePageUI::RunOnWindowThread(std::function<void()> job) {
+  if (m_mainWindow == msg::Hwnd{}) {
+    job();
+    return;
+  }
+  bool first;
+  {
+    std::lock_guard lock(m_windowJobsLock);
+    first = m_windowJobs.empty();
+    m_windowJobs.push_back(std::move(job));
+  }
+  if (first) PostJob(PageJob::kWindowJobs);
+}
+
+void CDevicePageUI::ShowTransferOutcome(int job, int result) {
+  if (result == link::kOk) return;
+  const auto kind = static_cast<devices::DeviceJob>(job);
+  trace::Write(L"device page: the " + text::FromUtf8(devices::DeviceJobName(kind)) + L" transfer ended with " +
+               std::to_wstring(result));
+  const wchar_t* key = nullptr;
+  switch (kind) {
+    case devices::DeviceJob::kSettings: key = L"device_not_reached_settings"; break;
+    case devices::DeviceJob::kKeys: key = L"device_not_reached_keys"; break;
+    case devices::DeviceJob::kColours: key = L"device_not_reached_colours"; break;
+    default: return;  // reads, power and frames are tried again by their timers
+  }
+  ShowMessage(key);
+}
+
+void CDevicePageUI::ShowMessage(const std::wstring& textKey) {
+  if (!m_messageBox || m_showingFailure) return;
+  m_showingFailure = true;
+  m_messageBox(textKey);
+  m_showingFailure = false;
+}
+
+void CDevicePageUI::ShowPower(const std::array<uint8_t, 6>& status) {
+  if (m_power != nullptr) m_power->Update(status);
+}
+
+void CDevicePageUI::SelectDeviceProfile(int profile) {
+  auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar");
+  if (bar == nullptr || profile < 0 || profile >= bar->GetProfileCount()) return;
+  if (bar->SelectProfile(profile) != profiles::ProfileStatus::kDone) {
+    trace::Write(L"device page: the device's profile could not be selected");
+    return;
+  }
+  UseProfile(bar->GetCurrentProfileId());
+}
+
+// The selector option runs the resync on the window thread (its timer 1002).
+void CDevicePageUI::ScheduleResync(std::chrono::milliseconds delay) {
+  if (m_option != nullptr) m_option->ScheduleResync(delay);
+}
 
 void CDevicePageUI::SetWindowShown(bool shown) {
   if (m_windowShown.exchange(shown) != shown) OnPreviewShownChanged();

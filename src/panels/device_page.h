@@ -8,6 +8,9 @@
 // Listener threads may call the page interface; the page then posts itself to the window's
 // thread (kDevicePageJobMessage) and the window calls RunJob there.
 #include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "devices/device_page.h"
@@ -18,7 +21,10 @@
 
 namespace lumvey::panels {
 
-enum class PageJob : int { kRefresh = 1 };
+enum class PageJob : int { kRefresh = 1, kWindowJobs = 2 };
+
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
 
 class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePage {
  public:
@@ -29,8 +35,13 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   virtual int Family() const = 0;
 
   // Finds the page's controls (its own subtree only) and connects the device; called once the
-  // page is in the window's tree.
+  // page is in the window's tree. With a window the device's transfers run on its worker.
   virtual void AttachToWindow(msg::Hwnd mainWindow);
+  // The selector option and the power panel that belong to this page's device.
+  virtual void SetOption(CDeviceOptionUI* option) { m_option = option; }
+  void SetPowerPanel(CMpDevicePowerUI* panel) { m_power = panel; }
+  // How the page shows a message (a language key or a text) to the user.
+  void SetMessageBox(std::function<void(const std::wstring&)> box) { m_messageBox = std::move(box); }
   // The device's transport was opened (arrival or switch): read it and start its work.
   virtual void OnDeviceOpened() = 0;
   // The device left: stop what talks to it.
@@ -39,8 +50,8 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   virtual void OnEventInterface(bool receiver, const std::wstring& path) {}
   // A notification routed to this page's family; false when the page has no panel for it.
   virtual bool HandleRoute(const Route& route, ui::TNotifyUI& msg) { return false; }
-  // Window thread: runs a job a listener thread asked for.
-  virtual void RunJob(PageJob job) {}
+  // Window thread: runs a job a listener or the worker thread asked for.
+  virtual void RunJob(PageJob job);
   // A key captured for the key assignment panel (the hook's key message and a pointer to
   // its low-level keyboard record); false when the page has no panel for it.
   virtual bool OnKeyCapture(ui::WParam keyMessage, ui::LParam record) { return false; }
@@ -54,6 +65,15 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   bool WindowShown() const { return m_windowShown.load(); }
   bool PreviewShown() const override;
 
+  // ---- IDevicePage, shared by every family ----
+  void RunOnWindowThread(std::function<void()> job) override;
+  // A write that did not reach the device: one message naming it (not one per failure
+  // while that message is open).
+  void ShowTransferOutcome(int job, int result) override;
+  void ShowPower(const std::array<uint8_t, 6>& status) override;
+  void SelectDeviceProfile(int profile) override;
+  void ScheduleResync(std::chrono::milliseconds delay) override;
+
   // Finds a control by name inside this page only (pages share one paint manager).
   ui::CControlUI* FindPageControl(const std::wstring& name) const;
   template <typename T>
@@ -65,10 +85,17 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   // Posts a job to the window's thread (any thread).
   void PostJob(PageJob job);
   virtual void OnPreviewShownChanged() {}
+  void ShowMessage(const std::wstring& textKey);
   msg::Hwnd m_mainWindow{};
+  CDeviceOptionUI* m_option = nullptr;
+  CMpDevicePowerUI* m_power = nullptr;
 
  private:
   std::atomic<bool> m_windowShown{false};
+  std::function<void(const std::wstring&)> m_messageBox;
+  bool m_showingFailure = false;
+  std::mutex m_windowJobsLock;
+  std::deque<std::function<void()>> m_windowJobs;
 };
 
 }  // namespace lumvey::panels

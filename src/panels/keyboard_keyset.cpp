@@ -86,23 +86,17 @@ void CKeyboardPageUI::ApplyKeyAssignment() {
 }
 
 void CKeyboardPageUI::SaveKeyTable() {
-  // The macros the keys use go first (the key table names them by index), then the key
-  // table, then the profile.
-  const std::vector<int> used = m_device.CollectUsedMacros();
-  const int result = m_device.WriteMacros(used);
-  if (result == 0 || result == -1) {
-    if (result == -1 && m_keySet != nullptr) m_keySet->ShowMessage(L"message_text_7");
-    if (m_device.WriteCurrentKeyTable() == 0) trace::Write(L"keyboard page: the key table was not written");
-    if (!m_device.CommitProfile()) trace::Write(L"keyboard page: the profile could not be saved");
+  // The keyboard decides the order: the macros the keys use, the key table, the profile.
+  const devices::ChangeResult r = m_device.WriteKeysWithMacros();
+  if (r.macroBytesTooMany == 0) {
+    if (r.macroImageFailed && m_keySet != nullptr) m_keySet->ShowMessage(L"message_text_7");
+    if (!r.saved) trace::Write(L"keyboard page: the profile could not be saved");
     return;
   }
   if (m_keySet == nullptr) return;
-  // Too many macro events (beyond the keyboard's macro memory), or a key that conflicts.
-  const int capacity = int{m_device.DeviceInfo()[6]} * static_cast<int>(devices::kMacroMemoryUnit);
-  const std::wstring text = result > capacity
-                                ? m_keySet->FormatMessage(L"message_text_16", (result - capacity) / 4 + 1)
-                                : m_keySet->FormatMessage(L"message_text_26", result - 250);
-  m_keySet->ShowMessage(text);
+  // Too many macro events for the keyboard's macro memory: nothing was sent or kept.
+  const int tooMany = devices::EventsTooMany(r.macroBytesTooMany, r.macroCapacity);
+  m_keySet->ShowMessage(m_keySet->FormatMessage(L"message_text_16", tooMany));
   if (m_keySet->Editing()) {
     m_keySet->ShowDefault();
     ApplyKeyAssignment();

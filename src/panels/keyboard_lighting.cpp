@@ -166,19 +166,13 @@ bool KeyboardLighting::HandleAudio(const std::wstring& name) {
 void KeyboardLighting::CommitLight(const profiles::LightInfoRecord& light) {
   StopSynchronisation();
   m_panel->ShowLight(light);
-  m_device.SetLightSettings(light);
-  m_device.WriteSettings(0, 0);
-  if (!m_device.CommitProfile()) trace::Write(L"lighting panel: the profile could not be saved");
-  m_device.PushLightFrame();  // the on-screen keyboard shows the change at once
+  if (!m_device.ChangeLight(light).saved) trace::Write(L"lighting panel: the profile could not be saved");
 }
 
 void KeyboardLighting::CommitAudio(const profiles::AudioLightRecord& audio) {
   StopSynchronisation();
   m_panel->ShowAudioLight(audio);
-  m_device.SetAudioLight(audio);
-  m_device.WriteSettings(0, 0);
-  if (!m_device.CommitProfile()) trace::Write(L"lighting panel: the profile could not be saved");
-  m_device.PushLightFrame();
+  if (!m_device.ChangeAudioLight(audio).saved) trace::Write(L"lighting panel: the profile could not be saved");
 }
 
 void KeyboardLighting::OnKeysSelected(std::span<const int> positions) {

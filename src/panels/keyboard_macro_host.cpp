@@ -37,16 +37,12 @@ void CKeyboardMacroHost::MacroListChanged() {
 }
 
 void CKeyboardMacroHost::WriteKeysAndSave() {
-  // The macros the keys play go first; a key table naming macros the keyboard does not
-  // hold would play the wrong ones.
-  const std::vector<int> used = m_device.CollectUsedMacros();
-  const int macros = m_device.WriteMacros(used);
-  if (macros != 0 && macros != -1) {
+  const devices::ChangeResult r = m_device.WriteKeysWithMacros();
+  if (r.macroBytesTooMany != 0) {
     trace::Write(L"keyboard: the macros do not fit the keyboard's memory; the key table is not written");
-    return;
+  } else if (!r.saved) {
+    trace::Write(L"keyboard: the profile could not be saved");
   }
-  m_device.WriteCurrentKeyTable();
-  if (!m_device.CommitProfile()) trace::Write(L"keyboard: the profile could not be saved");
 }
 
 }  // namespace lumvey::panels

@@ -172,38 +172,8 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
     case RouteTarget::kKeySetApplyNow:
       return HandleKeySetRoute(route, msg);
     case RouteTarget::kKeyboardPage:
-    case RouteTarget::kMousePage: {  // the keyboard has its own polling rate options
-      devices::SystemStages s = m_device.System();
-      auto selected = [&](const wchar_t* control) {
-        auto* option = FindPageControlAs<ui::COptionUI>(control);
-        return option != nullptr && option->IsSelected();
-      };
-      if (name == L"reset_repeat_btn") {
-        if (auto* edit = FindPageControl(L"repeat_input_richedit")) edit->SetText(L"");
-        return true;
-      }
-      if (name == L"winlockflag_option") s.WinFlag = selected(L"winlockflag_option") ? 1 : 0;
-      else if (name == L"wflag_option") s.WFlag = selected(L"wflag_option") ? 1 : 0;
-      else if (name == L"6flag_option") s.Key6Flag = selected(L"6flag_option") ? 1 : 0;
-      else if (name == L"repeat_rate_slider") {
-        if (auto* slider = FindPageControlAs<ui::CProgressUI>(L"repeat_rate_slider")) {
-          s.Repeat = static_cast<uint16_t>(std::max(0, slider->GetValue()));
-        }
-      } else if (route.prefix && NumberAfter(name, L"repeat_delay_check_") >= 0) {
-        if (!selected(name.c_str())) return true;  // the option that lost its selection
-        s.RepeatDelay = static_cast<uint16_t>(route.index);
-      } else if (route.prefix && NumberAfter(name, L"polling_rate_option_") >= 0) {
-        if (!selected(name.c_str())) return true;
-        s.PollingRate = static_cast<uint16_t>(route.index);
-      } else {
-        return false;
-      }
-      m_device.SetSystemStages(s);
-      m_device.WriteSettings(0, 0);
-      if (!m_device.CommitProfile()) trace::Write(L"keyboard page: the profile could not be saved");
-      ShowSystemSettings();
-      return true;
-    }
+    case RouteTarget::kMousePage:  // the keyboard has its own polling rate options
+      return HandleSystemRoute(route, msg);
     case RouteTarget::kMacroEditor:
       return m_macro != nullptr && m_macro->HandleRoute(route, msg);
     default:
@@ -234,15 +204,11 @@ void CKeyboardPageUI::OnPreviewShownChanged() {
 bool CKeyboardPageUI::PreviewShown() const { return WindowShown() && IsVisible(); }
 
 void CKeyboardPageUI::RunJob(PageJob job) {
-  if (job == PageJob::kRefresh) RefreshOnWindowThread();
+  if (job == PageJob::kRefresh) return RefreshOnWindowThread();
+  CDevicePageUI::RunJob(job);
 }
 
 void CKeyboardPageUI::ShowDeviceState() { PostJob(PageJob::kRefresh); }
-
-// The selector option runs the resync on the window thread (its timer 1002).
-void CKeyboardPageUI::ScheduleResync(std::chrono::milliseconds delay) {
-  if (m_option != nullptr) m_option->ScheduleResync(delay);
-}
 
 void CKeyboardPageUI::RefreshOnWindowThread() {
   const auto& positions = devices::KeyPositionTable();
@@ -276,34 +242,12 @@ void CKeyboardPageUI::RefreshOnWindowThread() {
   FollowMacroNames();
 }
 
-void CKeyboardPageUI::ShowSystemSettings() {
-  const devices::SystemStages s = m_device.System();
-  auto select = [&](const std::wstring& name, bool on) {
-    if (auto* option = FindPageControlAs<ui::COptionUI>(name)) option->Selected(on, false);
-  };
-  select(L"winlockflag_option", s.WinFlag != 0);
-  select(L"wflag_option", s.WFlag != 0);
-  select(L"6flag_option", s.Key6Flag != 0);
-  if (auto* slider = FindPageControlAs<ui::CProgressUI>(L"repeat_rate_slider")) slider->SetValue(s.Repeat);
-  const int delay = s.RepeatDelay <= 3 ? s.RepeatDelay : 0;
-  select(L"repeat_delay_check_" + std::to_wstring(delay), true);
-  if (auto* label = FindPageControl(L"repeat_delay_time_label1")) {
-    label->SetText(Text(L"Repeat_Delay_Time") + std::to_wstring(250 * (delay + 1)) + L"ms");
-  }
-  const int rate = s.PollingRate <= 3 ? s.PollingRate : 0;
-  select(L"polling_rate_option_" + std::to_wstring(rate), true);
-}
-
 void CKeyboardPageUI::ShowPreviewFrame(const lighting::Frame& frame) {
   for (int n = 0; n < kKeyPositionCount; ++n) {
     CDeviceKeyButtonUI* button = m_lights[n] != nullptr ? m_lights[n] : m_keys[n];
     if (button == nullptr || !button->IsVisible()) continue;
     button->SetLight(PackColour(frame[n]), frame[n].a, true);
   }
-}
-
-void CKeyboardPageUI::ShowPower(const std::array<uint8_t, 6>& status) {
-  if (m_power != nullptr) m_power->Update(status);
 }
 
 void CKeyboardPageUI::SelectFunctionTabs(int functionSwitchPage, int keyFunctionSwitchPage) {

@@ -42,9 +42,8 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void SetVisible(bool visible = true) override;
   void SetInternVisible(bool visible = true) override;
 
-  void SetPowerPanel(CMpDevicePowerUI* panel) { m_power = panel; }
-  void SetOption(CDeviceOptionUI* option) {
-    m_option = option;
+  void SetOption(CDeviceOptionUI* option) override {
+    CDevicePageUI::SetOption(option);
     m_lighting.SetOption(option);
   }
   // The profile file the device reads (the profile bar chooses it); the selected profile of
@@ -56,8 +55,6 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void ShowDeviceState() override;
   void ShowPreviewFrame(const lighting::Frame& frame) override;
   bool PreviewShown() const override;
-  void ScheduleResync(std::chrono::milliseconds delay) override;
-  void ShowPower(const std::array<uint8_t, 6>& status) override;
   void SelectFunctionTabs(int functionSwitchPage, int keyFunctionSwitchPage) override;
   void EnableFnKey(bool enabled) override;
   void SelectCustomGroup(int group) override { m_lighting.SelectCustomGroup(group); }
@@ -73,6 +70,8 @@ class CKeyboardPageUI final : public CDevicePageUI {
   // A preview coming into sight starts at once rather than at the slow hidden rate.
   void OnPreviewShownChanged() override;
   void RefreshOnWindowThread();
+  // The system options (keyboard_system.cpp).
+  bool HandleSystemRoute(const Route& route, ui::TNotifyUI& msg);
   void ShowSystemSettings();
   void CollectButtons();
   // Finds the macro editor in the page and connects it to the keyboard.
@@ -93,8 +92,6 @@ class CKeyboardPageUI final : public CDevicePageUI {
   KeyboardLighting m_lighting{m_device};
   std::array<CDeviceKeyButtonUI*, devices::kKeyPositionCount> m_keys{};
   std::array<CDeviceKeyButtonUI*, devices::kKeyPositionCount> m_lights{};
-  CMpDevicePowerUI* m_power = nullptr;
-  CDeviceOptionUI* m_option = nullptr;
   bool m_stopped = false;
   CMacroControlUI* m_macro = nullptr;
   std::unique_ptr<CKeyboardMacroHost> m_macroHost;

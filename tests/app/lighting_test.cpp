@@ -198,3 +198,30 @@ TEST_F(LightingTest, SynchronisingAndAnyDirectChangeAfterwards) {
 
 }  // namespace
 }  // namespace lumvey::test
+
+namespace lumvey::test {
+namespace {
+
+TEST_F(LightingTest, ASilentKeyboardLeavesTheWindowAnsweringAndEndsInAMessageNamingTheChange) {
+  ASSERT_TRUE(Ok("SelectItem", {std::string("light_combo_modeSelect"), int32_t{6}}));
+  ASSERT_TRUE(WireSettles(kMode, 6));
+  std::string error;
+  ASSERT_TRUE(bus_->SetFault("keyboard", sim::Fault::kSilent, &error)) << error;
+  // The change returns while the keyboard has not answered: the window shows and keeps it
+  // and goes on answering; the transfer waits on the device's own thread.
+  ASSERT_TRUE(Ok("SelectItem", {std::string("light_combo_modeSelect"), int32_t{5}}));
+  EXPECT_FALSE(Visible("MessageText")) << "the window answered before the keyboard's silence was known";
+  EXPECT_TRUE(ProfileHas("SelectItem", 5));
+  // Once the keyboard's silence is known, one message says what did not reach it.
+  ASSERT_TRUE(WaitUntil([&] { return Visible("MessageText"); })) << "no message for the lost change";
+  EXPECT_NE(Text("MessageText").find("lighting change did not reach"), std::string::npos) << Text("MessageText");
+  EXPECT_TRUE(Call("Click", {std::string("confirm_btn")}).ok);
+  EXPECT_TRUE(WaitUntil([&] { return !Visible("MessageText"); }));
+  // The keyboard answers again: the next change reaches it.
+  ASSERT_TRUE(bus_->SetFault("keyboard", sim::Fault::kNone, &error)) << error;
+  ASSERT_TRUE(Ok("SelectItem", {std::string("light_combo_modeSelect"), int32_t{6}}));
+  EXPECT_TRUE(WireSettles(kMode, 6));
+}
+
+}  // namespace
+}  // namespace lumvey::test

@@ -357,3 +357,95 @@ TEST_F(KeyboardDeviceTest, ListenersHearBothLinksThroughTheEventInterfaces) {
 
 }  // namespace
 }  // namespace lumvey::test
+
+namespace lumvey::test {
+namespace {
+
+// A page that runs the worker's window jobs when the test says so, as the window's thread
+// would, and records the outcomes it is told.
+class WindowThreadPage : public devices::IDevicePage {
+ public:
+  void RunOnWindowThread(std::function<void()> job) override {
+    std::lock_guard lock(m_);
+    jobs_.push_back(std::move(job));
+  }
+  void ShowTransferOutcome(int job, int result) override { outcomes_.push_back({job, result}); }
+  void RunWindowJobs() {
+    std::vector<std::function<void()>> jobs;
+    {
+      std::lock_guard lock(m_);
+      jobs.swap(jobs_);
+    }
+    for (auto& j : jobs) j();
+  }
+  std::vector<std::pair<int, int>> outcomes_;
+
+ private:
+  std::mutex m_;
+  std::vector<std::function<void()>> jobs_;
+};
+
+using KeyboardWorkerTest = KeyboardFixture;
+
+TEST_F(KeyboardWorkerTest, WithTheWorkerAChangeReturnsAtOnceAndASilentKeyboardIsReportedByName) {
+  auto& kb = AttachKeyboard();
+  WindowThreadPage page;
+  kb.AttachPage(&page);
+  kb.ReadDevice();  // without the worker: read at once
+  ASSERT_EQ(kb.KeyCount(), 104);
+  kb.StartWorker();
+  kb.Transport().SetTimeouts(300, 300);
+  ASSERT_TRUE(bus_->SetFault("keyboard", sim::Fault::kSilent));
+  auto light = kb.GetLightSettings();
+  light.SelectItem = 3;
+  const devices::ChangeResult r = kb.ChangeLight(light);
+  // Returned before the keyboard answered: the write waits on the worker, the change is kept.
+  EXPECT_EQ(r.transfer, devices::kTransferQueued);
+  EXPECT_TRUE(r.saved);
+  EXPECT_TRUE(kb.Worker().Pending(devices::DeviceJob::kSettings));
+  // More changes while the first waits on the silent keyboard: one write stays behind them.
+  for (int mode = 4; mode < 8; ++mode) {
+    light.SelectItem = static_cast<uint8_t>(mode);
+    EXPECT_EQ(kb.ChangeLight(light).transfer, devices::kTransferQueued);
+  }
+  ASSERT_TRUE(kb.Worker().WaitIdle(10000));
+  EXPECT_GE(kb.Worker().Superseded(), 3u);
+  page.RunWindowJobs();
+  ASSERT_FALSE(page.outcomes_.empty());
+  EXPECT_LE(page.outcomes_.size(), 2u) << "one outcome per write that ran";
+  for (const auto& [job, result] : page.outcomes_) {
+    EXPECT_EQ(job, static_cast<int>(devices::DeviceJob::kSettings));
+    EXPECT_NE(result, link::kOk);
+  }
+  // The keyboard answers again: the next change reaches it with the newest mode.
+  ASSERT_TRUE(bus_->SetFault("keyboard", sim::Fault::kNone));
+  page.outcomes_.clear();
+  light.SelectItem = 9;
+  static_cast<void>(kb.ChangeLight(light));
+  ASSERT_TRUE(kb.Worker().WaitIdle(10000));
+  page.RunWindowJobs();
+  ASSERT_EQ(page.outcomes_.size(), 1u);
+  EXPECT_EQ(page.outcomes_[0].second, link::kOk);
+  const auto memory = bus_->Keyboard().Read(sim::Memory::kSettings);
+  ASSERT_GE(memory.size(), 2u);
+  EXPECT_EQ(memory[1], kb.SettingsMirror()[1]) << "the keyboard holds the last change";
+  kb.AttachPage(nullptr);
+}
+
+TEST_F(KeyboardWorkerTest, TheReadRunsOnTheWorkerAndIsAppliedOnTheWindowThread) {
+  auto& kb = AttachKeyboard();
+  WindowThreadPage page;
+  kb.AttachPage(&page);
+  kb.StartWorker();
+  kb.ReadDevice();
+  ASSERT_TRUE(kb.Worker().WaitIdle(10000));
+  // The identity was read on the worker; the settings wait for the window thread.
+  EXPECT_EQ(kb.KeyCount(), 104);
+  EXPECT_EQ(kb.Lighting().Running(), false);
+  page.RunWindowJobs();
+  EXPECT_TRUE(kb.Lighting().Running());
+  kb.AttachPage(nullptr);
+}
+
+}  // namespace
+}  // namespace lumvey::test
