@@ -2,7 +2,7 @@
 //   BM_SyncThread/synchronised:0   5 s of wall time with one keyboard that is not synchronised:
 //                                  the thread waits on its condition with no time-out
 //   BM_SyncThread/synchronised:1   5 s with the keyboard synchronised in the shared breathing
-//                                  effect at speed 4 (a step every 7 ms)
+//                                  effect at speed 4 (a step every 14 ms)
 // cpu_pct is the thread's CPU time (pthread_getcpuclockid + clock_gettime) in per cent of one
 // core over the wall time; wakeups_per_s counts the thread's returns from its waits, steps_per_s
 // the shared steps handed to the device.

@@ -4,8 +4,9 @@
 //                              step, the reactive modes get a key press every 8 frames, mode 29
 //                              fresh audio levels every frame in style 0)
 //   BM_DrawAudio/style:S       one frame of mode 29 in audio style S with fresh levels
-//   BM_CatchUp5ms              one wake-up of the thread in mode 1 at Speed 4: five ticks
-//                              (five frames), the per-key list over it, publishing
+//   BM_CatchUp5ms              one wake-up of the thread in mode 1 at Speed 4: five passes
+//                              (two or three frames: a counter step per 2 ms), the per-key
+//                              list over it, publishing
 //   BM_EngineThread/demand:D   the running thread for 5 s of wall time. demand:1 runs mode 1
 //                              at Speed 4 with a consumer taking CurrentFrame() every 5 ms, as
 //                              the frame sender does; demand:0 nobody wants frames. cpu_pct is

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,8 +32,11 @@ const char* const kDeviceObjectUsage =
     "  apply --device keyboard               write the selected profile: macros, key table, settings\n"
     "  listen --device keyboard [--json] [--count N]\n"
     "                                        print every notification and what the keyboard made of it\n"
-    "  stream --device keyboard [--mode N] [--colour R,G,B] [--seconds S]\n"
-    "                                        run the light preview and push frames every 5 ms\n";
+    "  stream --device keyboard [--mode N] [--speed N] [--brightness N] [--colour R,G,B] [--seconds S]\n"
+    "         [--frames FILE]                run the light preview and push frames every 5 ms;\n"
+    "                                        --frames writes every pushed frame to FILE, one line each:\n"
+    "                                        milliseconds since the stream began, then RRGGBBAA per\n"
+    "                                        key position in index order\n";
 
 namespace {
 
@@ -44,8 +49,9 @@ constexpr int kOk = 0, kFailed = 1, kUsage = 2;
 struct Options {
   std::string device;
   bool json = false;
-  std::optional<long> count, mode, seconds;
+  std::optional<long> count, mode, speed, brightness, seconds;
   std::optional<std::array<int32_t, 3>> colour;
+  std::optional<std::string> frames;
 };
 
 bool IsFlag(const std::string& name) { return name == "json"; }
@@ -77,7 +83,7 @@ std::optional<Options> Parse(const std::string& command, const std::vector<std::
       {"show", {"device", "json"}},
       {"apply", {"device"}},
       {"listen", {"device", "json", "count"}},
-      {"stream", {"device", "mode", "colour", "seconds"}}};
+      {"stream", {"device", "mode", "speed", "brightness", "colour", "seconds", "frames"}}};
   for (const auto& [name, value] : values) {
     const auto& ok = allowed.at(command);
     if (std::find(ok.begin(), ok.end(), name) == ok.end()) {
@@ -98,8 +104,16 @@ std::optional<Options> Parse(const std::string& command, const std::vector<std::
     return into.has_value();
   };
   if (!number("count", 1, 1000000, o.count) || !number("mode", 0, 255, o.mode) ||
+      !number("speed", 0, 4, o.speed) || !number("brightness", 0, 4, o.brightness) ||
       !number("seconds", 1, 86400, o.seconds)) {
     return std::nullopt;
+  }
+  if (values.count("frames")) {
+    if (values["frames"].empty()) {
+      err << "lumveyctl: --frames needs a file name\n";
+      return std::nullopt;
+    }
+    o.frames = values["frames"];
   }
   if (values.count("colour")) {
     std::array<int32_t, 3> rgb{};
@@ -159,6 +173,11 @@ class CommandPage final : public devices::IDevicePage {
  public:
   bool preview = false;
   bool PreviewShown() const override { return preview; }
+  // Sees every frame the device pushes (on the pushing thread).
+  std::function<void(const lighting::Frame&)> onFrame;
+  void ShowPreviewFrame(const lighting::Frame& frame) override {
+    if (onFrame) onFrame(frame);
+  }
   void ScheduleResync(std::chrono::milliseconds delay) override {
     std::lock_guard lock(mutex);
     resyncAt = std::chrono::steady_clock::now() + delay;
@@ -448,10 +467,41 @@ int Listen(const Options& o, std::ostream& out, std::ostream& err) {
   return kOk;
 }
 
+// One line of a frames file: the loop's time in milliseconds, then each frame entry's red,
+// green, blue and alpha as eight hex digits.
+std::string FrameLineText(uint64_t ms, const lighting::Frame& frame) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string line = std::to_string(ms);
+  line.reserve(line.size() + frame.size() * 9 + 1);
+  for (const lighting::Rgba& px : frame) {
+    line += ' ';
+    for (const uint8_t v : {px.r, px.g, px.b, px.a}) {
+      line += kDigits[v >> 4];
+      line += kDigits[v & 15];
+    }
+  }
+  line += '\n';
+  return line;
+}
+
 int Stream(const Options& o, std::ostream& out, std::ostream& err) {
   COssiranKeyboardDevice kb;
   CommandPage page;
   page.preview = true;
+  std::ofstream frames;
+  if (o.frames) {
+    frames.open(*o.frames, std::ios::out | std::ios::trunc);
+    if (!frames) {
+      err << "lumveyctl: cannot write " << *o.frames << "\n";
+      return kFailed;
+    }
+    // Every pushed frame with its time: the engine's frames come from catch-ups on this thread
+    // only (nothing else asks it for frames here), so the time of its last published frame is
+    // the pushed frame's.
+    page.onFrame = [&](const lighting::Frame& frame) {
+      frames << FrameLineText(kb.Lighting().PublishedLoopMs(), frame);
+    };
+  }
   KeyboardPaths paths;
   int status;
   if (!Open(kb, o, paths, err, status)) return status;
@@ -464,6 +514,8 @@ int Stream(const Options& o, std::ostream& out, std::ostream& err) {
   kb.LoadProfile();
   auto light = kb.GetLightSettings();
   if (o.mode) light.SelectItem = static_cast<uint8_t>(*o.mode);
+  if (o.speed) light.Speed = static_cast<uint8_t>(*o.speed);
+  if (o.brightness) light.Light = static_cast<uint8_t>(*o.brightness);
   kb.SetLightSettings(light);
   if (o.colour) {
     const int32_t fed[6] = {(*o.colour)[0], (*o.colour)[1], (*o.colour)[2], 0, 0, 0};
@@ -479,7 +531,7 @@ int Stream(const Options& o, std::ostream& out, std::ostream& err) {
   const auto period = 5ms;
   const auto start = std::chrono::steady_clock::now();
   const auto end = start + std::chrono::seconds(o.seconds.value_or(5));
-  auto next = start + period, report = start + 1s;
+  auto next = start, report = start + 1s;  // the first frame at once: its line is at 0 ms
   uint64_t drawn = kb.Lighting().FramesDrawn(), sent = 0, dropped = 0;
   while (!g_interrupted && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_until(next);
@@ -495,6 +547,13 @@ int Stream(const Options& o, std::ostream& out, std::ostream& err) {
     }
   }
   kb.Shutdown();
+  if (o.frames) {
+    frames.close();
+    if (frames.fail()) {
+      err << "lumveyctl: writing " << *o.frames << " failed\n";
+      return kFailed;
+    }
+  }
   if (kb.FramesFailed() > 0) {
     err << "lumveyctl: " << kb.FramesFailed() << " frames were not accepted by the keyboard\n";
     return kFailed;
@@ -555,11 +614,18 @@ std::vector<CommandSpec> KeyboardCommands() {
       DeviceObjectCommand("listen", "--device keyboard [--json] [--count N]",
                           "print every notification and what the keyboard made of it",
                           {{"json", nullptr, "one JSON object per line"}, {"count", "N", "stop after N notifications"}}),
-      DeviceObjectCommand("stream", "--device keyboard [--mode N] [--colour R,G,B] [--seconds S]",
+      DeviceObjectCommand("stream",
+                          "--device keyboard [--mode N] [--speed N] [--brightness N] [--colour R,G,B] [--seconds S] "
+                          "[--frames FILE]",
                           "run the light preview and push frames every 5 ms",
                           {{"mode", "N", "light mode instead of the profile's"},
+                           {"speed", "N", "speed 0..4 instead of the profile's"},
+                           {"brightness", "N", "brightness level 0..4 instead of the profile's"},
                            {"colour", "R,G,B", "the colour fed to mode 30"},
-                           {"seconds", "S", "how long (default 5)"}}),
+                           {"seconds", "S", "how long (default 5)"},
+                           {"frames", "FILE",
+                            "write every pushed frame as a line: milliseconds since the stream began, then "
+                            "RRGGBBAA (hex) per key position in index order"}}),
   };
 }
 

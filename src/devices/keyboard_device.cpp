@@ -278,9 +278,16 @@ int COssiranKeyboardDevice::ApplyProfile() {
   return 1;
 }
 
-void COssiranKeyboardDevice::ApplyLightToEngine(const LightInfoRecord& light, const AudioLightRecord& audio) {
-  if (light.SelectItem == kPerKeyColourMode) {
-    // Mode 20 starts from the selected group's stored colours.
+void COssiranKeyboardDevice::ApplyLightToEngine(const LightInfoRecord& light, const AudioLightRecord& audio,
+                                               bool reloadCustomColours) {
+  // Mode 20 loads the group's stored colours, re-primes and sends the map when a profile is
+  // applied or the settings read, when the mode is entered and when the group changes; the
+  // lighting panel's sliders and colours change the record only.
+  const LightInfoRecord previous = m_engine.Settings();
+  const bool loadCustom = light.SelectItem == kPerKeyColourMode &&
+                          (reloadCustomColours || previous.SelectItem != kPerKeyColourMode ||
+                           previous.CustomGroup != light.CustomGroup);
+  if (loadCustom) {
     const auto stored = m_profile.GetCustomLightColors(light.CustomGroup, kKeyPositionCount);
     std::array<lighting::Rgb, lighting::kFrameSize> colours{};
     for (size_t i = 0; i < stored.size() && i < colours.size(); ++i) {
@@ -288,8 +295,8 @@ void COssiranKeyboardDevice::ApplyLightToEngine(const LightInfoRecord& light, co
     }
     m_engine.SetCustomColours(colours);
   }
-  const bool primed = m_engine.ApplySettings(light, audio);
-  if (primed && light.SelectItem == kPerKeyColourMode) {
+  m_engine.ApplySettings(light, audio, loadCustom);
+  if (loadCustom) {
     Page().SelectCustomGroup(light.CustomGroup);
     SendCustomColourMap();
   }
@@ -326,7 +333,7 @@ void COssiranKeyboardDevice::SetLightSettings(const LightInfoRecord& light) {
     std::lock_guard lock(m_stateLock);
     audio = m_audio;
   }
-  ApplyLightToEngine(light, audio);
+  ApplyLightToEngine(light, audio, /*reloadCustomColours=*/false);
   UpdateLightingDemand();
 }
 
@@ -512,12 +519,12 @@ void COssiranKeyboardDevice::PushLightFrame() {
   });
 }
 
-void COssiranKeyboardDevice::StoreCustomKeyColour(int position) {
+void COssiranKeyboardDevice::StoreCustomKeyColour(int position, bool groupSelected) {
   const int one[] = {position};
-  StoreCustomKeyColours(one);
+  StoreCustomKeyColours(one, groupSelected);
 }
 
-void COssiranKeyboardDevice::StoreCustomKeyColours(std::span<const int> positions) {
+void COssiranKeyboardDevice::StoreCustomKeyColours(std::span<const int> positions, bool groupSelected) {
   const LightInfoRecord light = GetLightSettings();
   if (light.SelectItem != kPerKeyColourMode) return;
   const lighting::Rgb colour = CustomColourChoice() != 0 ? lighting::Rgb{light.Red, light.Green, light.Blue}
@@ -528,7 +535,8 @@ void COssiranKeyboardDevice::StoreCustomKeyColours(std::span<const int> position
     m_engine.SetCustomColour(position, colour);
     any = true;
   }
-  if (!any) return;
+  // Without a group selected in the lighting panel the keys only show the colour.
+  if (!any || !groupSelected) return;
   // One save and one map for the whole selection of a drag.
   std::vector<CustomKeyColor> colours(kKeyPositionCount);
   for (int i = 0; i < kKeyPositionCount; ++i) {

@@ -94,10 +94,11 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   // Given a key slot and an event (1 pressed, 2 released), the reactive effect of the mode.
   void OnDeviceKeyEvent(int slot, int event);
   void DispatchKeyEvent(int position, int event);
-  // Mode 20: the current colour onto one key, stored in the profile and sent to the keyboard.
-  void StoreCustomKeyColour(int position);
+  // Mode 20: the current colour onto one key; stored in the profile and sent to the keyboard
+  // only while the lighting panel has a custom group selected (groupSelected).
+  void StoreCustomKeyColour(int position, bool groupSelected);
   // The same for several keys at once (a drag selection): one save, one map sent.
-  void StoreCustomKeyColours(std::span<const int> positions);
+  void StoreCustomKeyColours(std::span<const int> positions, bool groupSelected);
   void SendCustomColourMap();
   // Mode 20: what StoreCustomKeyColour gives a key: 1 the current colour, 0 off (black).
   void SetCustomColourChoice(int choice) { m_customColourChoice.store(choice != 0 ? 1 : 0); }
@@ -144,8 +145,11 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   // The settings read into the mirror, the light settings and the profile (window thread).
   int ApplySettingsRead(const std::optional<SettingsRead>& read);
   void BuildMaps(std::span<const uint8_t> layout, std::span<const uint8_t> lightOrder, int slots);
-  // Re-primes the preview when the mode changed or is 20; sends mode 20's map.
-  void ApplyLightToEngine(const LightInfoRecord& light, const AudioLightRecord& audio);
+  // Re-primes the preview when the mode changed. Mode 20 reloads its group's colours and sends
+  // its map when entered, when the group changed, and always with reloadCustomColours (profile
+  // apply, settings read); not for a change of brightness, speed or colour.
+  void ApplyLightToEngine(const LightInfoRecord& light, const AudioLightRecord& audio,
+                          bool reloadCustomColours = true);
   std::vector<KeyAssignmentRecord> CompleteKeyList(std::vector<KeyAssignmentRecord> keys) const;
   void StoreSystemStages(const SystemStages& system);
   int MacroCount() const;

@@ -177,7 +177,7 @@ void KeyboardLighting::CommitAudio(const profiles::AudioLightRecord& audio) {
 
 void KeyboardLighting::OnKeysSelected(std::span<const int> positions) {
   if (positions.empty() || m_device.GetLightSettings().SelectItem != devices::kPerKeyColourMode) return;
-  m_device.StoreCustomKeyColours(positions);
+  m_device.StoreCustomKeyColours(positions, m_panel != nullptr && m_panel->CustomGroup() >= 0);
   m_device.PushLightFrame();
 }
 

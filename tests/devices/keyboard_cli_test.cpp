@@ -4,7 +4,12 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <future>
+#include <sstream>
+
+#include "devices/lighting/keyboard_effects.h"
+#include "devices/lighting/per_key_overlay.h"
 
 #include "tests/devices/keyboard_fixture.h"
 
@@ -119,6 +124,95 @@ TEST_F(KeyboardCliTest, ListenPrintsWhatTheKeyboardMeant) {
   EXPECT_NE(result.out.find(R"("event":"released")"), std::string::npos) << result.out;
 }
 
+// One line of a frames file: the milliseconds since the stream began, then per frame entry its
+// red, green, blue and alpha as eight hex digits.
+struct FrameLine {
+  uint64_t ms = 0;
+  lighting::Frame frame{};
+};
+
+std::optional<FrameLine> ParseFrameLine(const std::string& text) {
+  std::istringstream in(text);
+  FrameLine line;
+  if (!(in >> line.ms)) return std::nullopt;
+  std::string word;
+  size_t n = 0;
+  while (in >> word) {
+    if (n >= line.frame.size() || word.size() != 8 || word.find_first_not_of("0123456789abcdef") != std::string::npos)
+      return std::nullopt;
+    const unsigned long v = std::stoul(word, nullptr, 16);
+    line.frame[n++] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                       static_cast<uint8_t>(v)};
+  }
+  if (n != line.frame.size()) return std::nullopt;
+  return line;
+}
+
+TEST_F(KeyboardCliTest, StreamWritesEveryPushedFrameOfTheLightingLoop) {
+  const std::string file = root_ + "/frames.txt";
+  const CliRun run =
+      Lumveyctl(root_, "stream --device keyboard --mode 1 --speed 4 --brightness 3 --seconds 1 --frames '" + file + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  // The profile's light settings with the three overrides, run through the lighting loop: a
+  // pass every millisecond, a counter step every 2 ms, a frame per counter step at Speed 4.
+  CProfileList list;
+  list.SetPaths(text::FromUtf8(folder_), text::FromUtf8(LUMVEY_SOURCE_DIR "/DefaultData/keyboard.Json"));
+  ASSERT_EQ(list.InitProfileList(), ProfileStatus::kDone);
+  CKeyboardProfiledata profile;
+  profile.LoadProfile(list.GetProfilePathAt(list.GetCurrentSelection()));
+  LightInfoRecord light = profile.GetLightInfo();
+  light.SelectItem = 1;
+  light.Speed = 4;
+  light.Light = 3;
+  lighting::KeyboardEffects effects(1);
+  effects.SetSettings(light);
+  effects.ResetEffectState();
+  effects.Prime(1);
+  lighting::PerKeyOverlay overlay;
+  overlay.Load(profile.GetLightList());
+  uint64_t now = 0, noted = 0;
+  uint32_t counter = 0, drawn = 0;
+
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << file;
+  std::string text;
+  size_t lines = 0;
+  lighting::Frame first{}, last{};
+  bool changed = false;
+  while (std::getline(in, text)) {
+    const auto line = ParseFrameLine(text);
+    ASSERT_TRUE(line) << "line " << lines << ": " << text.substr(0, 80);
+    ASSERT_GE(line->ms, now) << "line " << lines;
+    while (now < line->ms) {
+      ++now;
+      if (now - noted > 1) {
+        ++counter;
+        noted = now;
+      }
+      if (counter >= 1) {
+        counter = 0;
+        lighting::Frame scratch;
+        effects.DrawFrame(scratch, now);
+        ++drawn;
+      }
+      overlay.Advance(1, now);
+    }
+    lighting::Frame expected = effects.CurrentFrame();
+    overlay.Paint(expected);
+    ASSERT_EQ(line->frame, expected) << "line " << lines << " at " << line->ms << " ms";
+    if (lines == 0) first = line->frame;
+    changed = changed || line->frame != first;
+    last = line->frame;
+    ++lines;
+  }
+  EXPECT_GE(lines, 10u) << "a second of pushes every 5 ms";
+  EXPECT_TRUE(changed) << "the wave moved";
+  EXPECT_EQ(drawn, now / 2);
+  EXPECT_EQ(first[120], lighting::Rgba{}) << "at 0 ms nothing is drawn yet";
+  EXPECT_EQ(last[120].a, 195) << "brightness level 3";
+}
+
 TEST_F(KeyboardCliTest, BadArgumentsAndOtherFamilies) {
   struct Case {
     const char* args;
@@ -129,6 +223,10 @@ TEST_F(KeyboardCliTest, BadArgumentsAndOtherFamilies) {
       {"show --device keyboard --bogus 1", 2, "unknown option '--bogus'"},
       {"stream --device keyboard --mode 300", 2, "--mode must be a number"},
       {"stream --device keyboard --colour 1,2", 2, "--colour must be R,G,B"},
+      {"stream --device keyboard --speed 5", 2, "--speed must be a number"},
+      {"stream --device keyboard --brightness 9", 2, "--brightness must be a number"},
+      {"stream --device keyboard --frames", 2, "--frames needs a value"},
+      {"stream --device keyboard --seconds 1 --frames /nonexistent-folder/f", 1, "cannot write"},
       {"show --device toaster", 2, "unknown device"},
       {"show --device mouse", 1, "not supported by this command yet"},
   };

@@ -254,20 +254,62 @@ TEST_F(KeyboardDeviceTest, PerKeyColoursAreStoredAndSentToTheirGroup) {
   light.Green = 2;
   light.Blue = 3;
   kb.SetLightSettings(light);
-  kb.StoreCustomKeyColour(1);
+  kb.StoreCustomKeyColour(1, /*groupSelected=*/true);
   const auto colours = bus_->Keyboard().Read(Memory::kColours);
   const uint8_t led = kb.LightMap()[1];
   EXPECT_EQ(std::vector<uint8_t>(colours.begin() + 512 + led * 3, colours.begin() + 512 + led * 3 + 3),
             (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(kb.Profile().GetCustomLightColors(1, 170)[1].Blue, 3);
+  // No custom group selected in the lighting panel: the key shows the colour, nothing is
+  // stored or sent.
+  const auto sent = bus_->Keyboard().CommandCount(link::kCmdWriteKeyColours);
+  const uint8_t storedBlue = kb.Profile().GetCustomLightColors(1, 170)[3].Blue;
+  ASSERT_NE(storedBlue, 3);
+  kb.StoreCustomKeyColour(3, /*groupSelected=*/false);
+  EXPECT_EQ(kb.Lighting().CustomColour(3), (lighting::Rgb{1, 2, 3}));
+  EXPECT_EQ(kb.Profile().GetCustomLightColors(1, 170)[3].Blue, storedBlue);
+  EXPECT_EQ(bus_->Keyboard().CommandCount(link::kCmdWriteKeyColours), sent);
   // Outside mode 20, or off the frame, nothing happens.
-  kb.StoreCustomKeyColour(170);
-  kb.StoreCustomKeyColour(-1);
+  kb.StoreCustomKeyColour(170, /*groupSelected=*/true);
+  kb.StoreCustomKeyColour(-1, /*groupSelected=*/true);
   light.SelectItem = 1;
   kb.SetLightSettings(light);
   const auto writes = bus_->Keyboard().CommandCount(link::kCmdWriteKeyColours);
-  kb.StoreCustomKeyColour(2);
+  kb.StoreCustomKeyColour(2, /*groupSelected=*/true);
   EXPECT_EQ(bus_->Keyboard().CommandCount(link::kCmdWriteKeyColours), writes);
+}
+
+TEST_F(KeyboardDeviceTest, Mode20SendsItsMapOnApplyReadAndGroupChangesOnly) {
+  auto& kb = AttachKeyboard();
+  kb.ReadDevice();
+  auto maps = [&] { return bus_->Keyboard().CommandCount(link::kCmdWriteKeyColours); };
+  auto light = kb.GetLightSettings();
+  light.SelectItem = devices::kPerKeyColourMode;
+  light.CustomGroup = 0;
+  const auto before = maps();
+  kb.SetLightSettings(light);  // entering mode 20 sends the group's map
+  const auto perMap = maps() - before;
+  ASSERT_GT(perMap, 0u);
+  // The panel's sliders and colours change the record, not the map.
+  light.Light = 1;
+  kb.SetLightSettings(light);
+  light.Red = 9;
+  kb.SetLightSettings(light);
+  light.Fx = 1 - light.Fx;
+  kb.SetLightSettings(light);
+  EXPECT_EQ(maps(), before + perMap);
+  // Another group: its map.
+  light.CustomGroup = 2;
+  kb.SetLightSettings(light);
+  EXPECT_EQ(maps(), before + 2 * perMap);
+  // A profile apply and a settings read in mode 20 send it again.
+  kb.Profile().SetLightInfo(light);
+  kb.ApplyProfile();
+  EXPECT_EQ(maps(), before + 3 * perMap);
+  kb.WriteSettings(0, 0);
+  kb.ResyncDevice();
+  EXPECT_EQ(kb.GetLightSettings().SelectItem, devices::kPerKeyColourMode);
+  EXPECT_EQ(maps(), before + 4 * perMap);
 }
 
 class RecordingPage final : public devices::IDevicePage {

@@ -142,7 +142,7 @@ TEST_F(LightSyncTest, TheCustomColourChoicePaintsOrClearsTheSelectedKeys) {
   const auto before = mapPackets();
   kb.SendCustomColourMap();
   const auto perMap = mapPackets() - before;
-  kb.StoreCustomKeyColours(picked);
+  kb.StoreCustomKeyColours(picked, /*groupSelected=*/true);
   EXPECT_EQ(mapPackets(), before + 2 * perMap) << "one map for the whole selection";
   auto at = [&](int position) {
     const auto colours = bus_->Keyboard().Read(Memory::kColours);
@@ -153,7 +153,7 @@ TEST_F(LightSyncTest, TheCustomColourChoicePaintsOrClearsTheSelectedKeys) {
   EXPECT_EQ(at(2), (std::vector<uint8_t>{40, 50, 60}));
   kb.SetCustomColourChoice(0);
   const int one[] = {2};
-  kb.StoreCustomKeyColours(one);
+  kb.StoreCustomKeyColours(one, /*groupSelected=*/true);
   EXPECT_EQ(at(2), (std::vector<uint8_t>{0, 0, 0}));
   EXPECT_EQ(at(1), (std::vector<uint8_t>{40, 50, 60}));
   EXPECT_EQ(kb.Profile().GetCustomLightColors(0, 170)[2].Red, 0);

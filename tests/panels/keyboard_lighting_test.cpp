@@ -115,6 +115,25 @@ TEST_F(KeyboardLightingTest, ColoursFromEditsSwatchesAndThePaletteEndSevenColour
   EXPECT_FALSE(panel_->SevenColour());
 }
 
+TEST_F(KeyboardLightingTest, PickedKeysAreStoredOnlyWhileACustomGroupIsSelected) {
+  ChooseMode(20);
+  Type(L"deng_edit_R", L"40");
+  ASSERT_TRUE(Find<ui::CComboUI>(L"light_combo_custommodeSelect")->SelectItem(1, false, false));
+  ASSERT_TRUE(Route(L"itemselect", L"light_combo_custommodeSelect"));
+  const int first[] = {3};
+  lighting_.OnKeysSelected(first);
+  EXPECT_EQ(kb_.Profile().GetCustomLightColors(1, 170)[3].Red, 40);
+
+  // No group selected in the panel: the key shows the colour, nothing is stored.
+  ASSERT_TRUE(Find<ui::CComboUI>(L"light_combo_custommodeSelect")->SelectItem(-1, false, false));
+  const uint8_t storedRed = kb_.Profile().GetCustomLightColors(1, 170)[4].Red;
+  ASSERT_NE(storedRed, 40);
+  const int second[] = {4};
+  lighting_.OnKeysSelected(second);
+  EXPECT_EQ(kb_.Lighting().CustomColour(4).r, 40);
+  EXPECT_EQ(kb_.Profile().GetCustomLightColors(1, 170)[4].Red, storedRed);
+}
+
 TEST_F(KeyboardLightingTest, CustomGroupsListTwoAndTheAudioColours) {
   ChooseMode(20);
   ASSERT_TRUE(Find<ui::CComboUI>(L"light_combo_custommodeSelect")->SelectItem(2, false, false));

@@ -18,10 +18,9 @@ KeyboardLightingEngine::~KeyboardLightingEngine() { Stop(); }
 
 // ---- settings and input --------------------------------------------------------------------
 
-bool KeyboardLightingEngine::ApplySettings(const LightInfoRecord& light, const AudioLightRecord& audio) {
+bool KeyboardLightingEngine::ApplySettings(const LightInfoRecord& light, const AudioLightRecord& audio, bool reprime) {
   std::lock_guard lock(m_stateLock);
-  const bool prime = !m_primed || light.SelectItem != m_effects.Settings().SelectItem ||
-                     light.SelectItem == kModeCustomColours;
+  const bool prime = !m_primed || reprime || light.SelectItem != m_effects.Settings().SelectItem;
   m_effects.SetSettings(light);
   m_effects.SetAudioLight(audio);
   if (prime) {
@@ -94,7 +93,11 @@ uint32_t KeyboardLightingEngine::CatchUp() {
   {
     std::lock_guard lock(m_stateLock);
     if (!m_clockStarted || now < m_lastTickMs) {
-      m_clockStarted = true;  // the first catch-up only notes the time
+      // The first catch-up (and one after the clock went back) only notes the time: the loop
+      // starts here.
+      m_clockStarted = true;
+      m_startMs = now;
+      m_countedMs = now;
     } else {
       ticks = static_cast<uint32_t>(std::min<uint64_t>(now - m_lastTickMs, kMaxCatchUpTicks));
     }
@@ -105,9 +108,16 @@ uint32_t KeyboardLightingEngine::CatchUp() {
     std::unique_lock sequenceLock(m_sequenceLock, std::defer_lock);
     if (KeyboardEffects::DrawsSequence(settings.SelectItem)) sequenceLock.lock();
     for (uint32_t i = 0; i < ticks; ++i) {
-      if (++m_tickCounter < static_cast<uint32_t>(interval)) continue;
+      const uint64_t passMs = now - (ticks - 1 - i);  // the pass's own time
+      // The counter advances only in a pass that finds the clock more than 1 ms past the
+      // last counted time: with passes 1 ms apart, one step per 2 ms.
+      if (passMs - m_countedMs > 1) {
+        ++m_tickCounter;
+        m_countedMs = passMs;
+      }
+      if (m_tickCounter < static_cast<uint32_t>(interval)) continue;
       m_tickCounter = 0;
-      m_effects.DrawFrame(frame, now - (ticks - 1 - i));  // the tick's own time
+      m_effects.DrawFrame(frame, passMs);
       ++drawn;
     }
     frame = m_effects.CurrentFrame();
@@ -120,6 +130,7 @@ uint32_t KeyboardLightingEngine::CatchUp() {
   {
     std::lock_guard lock(m_frameLock);
     m_published = frame;
+    m_publishedLoopMs = now - m_startMs;
   }
   m_framesDrawn.fetch_add(drawn, std::memory_order_relaxed);
   return drawn;
@@ -133,6 +144,11 @@ Frame KeyboardLightingEngine::TakeFrame() {
 Frame KeyboardLightingEngine::CurrentFrame() const {
   std::lock_guard lock(m_frameLock);
   return m_published;
+}
+
+uint64_t KeyboardLightingEngine::PublishedLoopMs() const {
+  std::lock_guard lock(m_frameLock);
+  return m_publishedLoopMs;
 }
 
 // ---- the thread ----------------------------------------------------------------------------

@@ -3,14 +3,14 @@
 // effect sequence behind their locks, the thread that renders them, and the last frame it
 // published for the page and the frame sender.
 //
-// Scheduling. The lighting loop of the design passes every millisecond, advancing a tick
-// counter and drawing a frame whenever the counter reaches the mode's interval, with the
-// per-key list stepped every pass. This thread instead wakes once per publish period (5 ms by
-// default), and only while someone wants frames (SetDemand), and catches up: CatchUp steps every
-// millisecond that elapsed since the last catch-up as one tick, drawing when the counter
-// reaches the interval and stepping the per-key list once per tick, each at the tick's own
-// time. So every frame it publishes is the frame the per-millisecond loop would have had at
-// that moment, at a fraction of the wake-ups. After a long pause (demand off, transport closed)
+// Scheduling. The lighting loop of the design passes every millisecond; a pass advances the
+// tick counter only when the clock has moved by more than 1 ms since the counter last
+// advanced, so the counter steps once per 2 ms; a frame is drawn whenever the counter reaches
+// the mode's interval, and the per-key list is stepped every pass. This thread instead wakes
+// once per publish period (5 ms by default), and only while someone wants frames (SetDemand),
+// and catches up: CatchUp runs every millisecond that elapsed since the last catch-up as one
+// pass of that loop (the counter rule included), each at the pass's own time. So every frame it
+// publishes is the frame the loop would have had at that moment, at a fraction of the wake-ups. After a long pause (demand off, transport closed)
 // only the last kMaxCatchUpTicks ticks are stepped: nobody saw the frames in between, and the
 // time-based effects (blinks, sequence steps) still read the real clock.
 #include <array>
@@ -68,9 +68,10 @@ class KeyboardLightingEngine {
   KeyboardLightingEngine& operator=(const KeyboardLightingEngine&) = delete;
 
   // Takes the light and audio-light settings. Resets the effect state and primes the new mode
-  // when the mode changed or is 20, and always on the first call; returns true when it did
-  // (mode 20: the device then sends its colour map).
-  bool ApplySettings(const LightInfoRecord& light, const AudioLightRecord& audio);
+  // when the mode changed, when `reprime` is set (mode 20 reloading its colours), and always on
+  // the first call; returns true when it did. A change of brightness, speed or colour alone
+  // keeps the effect state.
+  bool ApplySettings(const LightInfoRecord& light, const AudioLightRecord& audio, bool reprime = false);
   void ResetAndPrime();
   void LoadPerKeyList(std::vector<LightListRecord> list);
   void LoadSequence(std::vector<CustomLightStep> steps);
@@ -87,6 +88,9 @@ class KeyboardLightingEngine {
   // it. Returns the frames drawn. Called by the thread; tests call it with a manual clock.
   uint32_t CatchUp();
   Frame CurrentFrame() const;  // the last published frame
+  // The time of the last published frame, in milliseconds since the loop started (the first
+  // catch-up): the loop's frame at that time is CurrentFrame().
+  uint64_t PublishedLoopMs() const;
   // CatchUp() on the caller's thread, then the frame: for a consumer with a timer of its own
   // (the frame sender), which then needs no demand and so no wake-ups of the lighting thread.
   Frame TakeFrame();
@@ -114,20 +118,23 @@ class KeyboardLightingEngine {
   // Lock rules. m_catchUpLock serialises whole catch-ups (the thread's and TakeFrame's), so
   // ticks, the per-key list's passes and the published frames stay in time order; it is taken
   // first and held across the locks below. Then four locks, each held briefly:
-  //  - m_stateLock: m_effects, m_tickCounter, m_lastTickMs, m_clockStarted, m_primed. Taken by the
+  //  - m_stateLock: m_effects, m_tickCounter, m_lastTickMs, m_countedMs, m_clockStarted, m_primed
+  //    (m_startMs too, though only catch-ups touch it). Taken by the
   //    thread's catch-up, settings, key events and audio/colour feeds.
   //  - m_sequenceLock: m_sequence. Taken by LoadSequence and, inside the state lock, by a
   //    catch-up that draws a sequence mode. The only nesting: state lock, then sequence lock.
   //  - m_listLock: m_overlay. Taken by LoadPerKeyList and by the catch-up after it released the
   //    state lock; never together with another lock.
-  //  - m_frameLock: m_published. Taken alone, to publish and to copy the frame.
+  //  - m_frameLock: m_published, m_publishedLoopMs. Taken alone, to publish and to copy them.
   //  The thread's own control (m_stop, m_demand, m_period) is under m_threadLock, which is never
   //  held while any of the above is taken.
   std::mutex m_catchUpLock;
   mutable std::mutex m_stateLock;
   KeyboardEffects m_effects;
   uint32_t m_tickCounter = 0;
-  uint64_t m_lastTickMs = 0;
+  uint64_t m_lastTickMs = 0;     // the time of the last pass run
+  uint64_t m_countedMs = 0;      // the time the counter last advanced
+  uint64_t m_startMs = 0;        // the time the loop started (written only inside a catch-up)
   bool m_clockStarted = false;  // m_lastTickMs holds a time
   bool m_primed = false;        // ApplySettings ran once
 
@@ -139,6 +146,7 @@ class KeyboardLightingEngine {
 
   mutable std::mutex m_frameLock;
   Frame m_published{};
+  uint64_t m_publishedLoopMs = 0;
 
   std::atomic<uint64_t> m_framesDrawn{0};
   std::atomic<uint64_t> m_wakeups{0};

@@ -41,7 +41,8 @@ void PerKeyOverlay::Pass(uint64_t nowMs) {
         const unsigned next = unsigned{key.phase} + BoundLevel(entry.LEDSpeed) + 4;
         if (next > 127) {
           key.phase = 0;
-          key.wheelIndex = NextWheelIndex(key.wheelIndex, 1);
+          // The breathing key's colour walks the wheel once and stays on its last entry.
+          if (key.wheelIndex < kLastWheelIndex) ++key.wheelIndex;
         } else {
           key.phase = static_cast<uint8_t>(next);
         }

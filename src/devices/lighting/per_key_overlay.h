@@ -14,7 +14,7 @@
 namespace lumvey::lighting {
 
 // Entry types of the list.
-inline constexpr uint8_t kOverlayBreathing = 0;  // entries with settings only
+inline constexpr uint8_t kOverlayBreathing = 0;  // entries with settings only; wheel stops at 191
 inline constexpr uint8_t kOverlayStatic = 1;
 inline constexpr uint8_t kOverlayBlink = 2;
 inline constexpr uint8_t kOverlayColourCycle = 3;  // entries with settings only

@@ -34,7 +34,12 @@ uint8_t Scaled(uint8_t level, uint8_t curve) { return static_cast<uint8_t>(uint3
 
 }  // namespace
 
-uint32_t SharedStepPeriodMs(uint8_t speed) { return SlowPasses(speed); }
+uint32_t SharedStepCount(uint8_t speed) { return speed <= 4 ? SlowPasses(speed) : 0; }
+
+uint32_t SharedStepPeriodMs(uint8_t speed) {
+  const uint32_t count = SharedStepCount(speed);
+  return count == 0 ? 1 : 2 * count;
+}
 
 SharedStep StepSharedEffect(const SharedLightSettings& s, SharedEffectState& state, uint64_t nowMs) {
   const uint8_t level = BrightnessOf(s.brightness);
@@ -54,7 +59,7 @@ SharedStep StepSharedEffect(const SharedLightSettings& s, SharedEffectState& sta
       return {s.colour, level};
     case SharedEffect::kFlashing: {
       // A clock that went back flips at once rather than never.
-      if (state.lastFlipMs == 0 || nowMs < state.lastFlipMs || nowMs - state.lastFlipMs >= BlinkIntervalMs(s.speed)) {
+      if (state.lastFlipMs == 0 || nowMs < state.lastFlipMs || nowMs - state.lastFlipMs >= uint64_t{SharedStepCount(s.speed)} * 200) {
         state.flashOn = !state.flashOn;
         state.lastFlipMs = nowMs == 0 ? 1 : nowMs;
         const unsigned next = unsigned{state.wheel} + kFlashWheelStep;

@@ -47,7 +47,12 @@ inline constexpr SharedStep UnpackSyncValue(uint32_t value) {
           static_cast<uint8_t>(value >> 24)};
 }
 
-// Milliseconds between two steps for the shared speed level (above 4 counts as 4).
+// The synchronisation thread's step count for the shared speed: 28, 23, 18, 13, 7 for speed
+// 0..4 and 0 above. Flashing flips every step count × 200 ms.
+uint32_t SharedStepCount(uint8_t speed);
+// Milliseconds between two steps: the thread passes every millisecond and counts once per
+// 2 ms (a pass that finds the clock more than 1 ms past the last count), stepping when the
+// count reaches the step count; a step count of 0 is reached in every pass (1 ms).
 uint32_t SharedStepPeriodMs(uint8_t speed);
 
 // Advances the effect by one step at time nowMs and returns the step's colour and level.

@@ -1,5 +1,5 @@
-// The engine facade: its catch-up must publish exactly the frames of the per-millisecond loop
-// (checked against the effects stepped tick by tick), and its thread must start, idle, stop
+// The engine facade: its catch-up must publish exactly the frames of the design's lighting loop
+// (checked against the effects stepped pass by pass), and its thread must start, idle, stop
 // and share state without a data race (run under ThreadSanitizer).
 #include <gtest/gtest.h>
 
@@ -64,13 +64,15 @@ LightInfoRecord Light(uint8_t mode, uint8_t speed, uint8_t multi = 1) {
   return s;
 }
 
-// The per-millisecond loop of the design, written plainly: one tick per millisecond, a frame
-// whenever the counter reaches the interval, the per-key list stepped every pass.
+// The lighting loop of the design, written plainly: a pass every millisecond; the tick counter
+// advances in a pass only when the clock moved by more than 1 ms since the last noted time (so
+// one step per 2 ms); a frame whenever the counter reaches the interval; the per-key list
+// stepped every pass.
 class ReferenceLoop {
  public:
   ReferenceLoop(uint32_t seed, const LightInfoRecord& light, const AudioLightRecord& audio,
                 std::vector<LightListRecord> list, std::vector<CustomLightStep> steps, uint64_t startMs)
-      : m_effects(seed), m_now(startMs) {
+      : m_effects(seed), m_now(startMs), m_noted(startMs) {
     m_effects.SetSequence(&m_sequence);
     m_effects.SetSettings(light);
     m_effects.SetAudioLight(audio);
@@ -84,7 +86,11 @@ class ReferenceLoop {
     const auto& s = m_effects.Settings();
     while (m_now < nowMs) {
       ++m_now;
-      if (++m_counter >= static_cast<uint32_t>(KeyboardEffects::IntervalTicks(s.SelectItem, s.Speed))) {
+      if (m_now - m_noted > 1) {
+        ++m_counter;
+        m_noted = m_now;
+      }
+      if (m_counter >= static_cast<uint32_t>(KeyboardEffects::IntervalTicks(s.SelectItem, s.Speed))) {
         m_counter = 0;
         Frame scratch;
         m_effects.DrawFrame(scratch, m_now);
@@ -101,12 +107,13 @@ class ReferenceLoop {
   EffectSequence m_sequence;
   PerKeyOverlay m_overlay;
   uint64_t m_now;
+  uint64_t m_noted;  // the clock when the counter last advanced
   uint32_t m_counter = 0;
 };
 
 }  // namespace
 
-TEST(KeyboardLightingEngine, CatchUpPublishesTheFramesOfTheMillisecondLoop) {
+TEST(KeyboardLightingEngine, CatchUpPublishesTheFramesOfTheLightingLoop) {
   std::vector<LightListRecord> list(12);
   list[3].LEDREGMode = 2;  // blink, timed by the clock
   list[3].LEDSpeed = 4;
@@ -156,22 +163,24 @@ TEST(KeyboardLightingEngine, CatchUpPublishesTheFramesOfTheMillisecondLoop) {
   }
 }
 
-TEST(KeyboardLightingEngine, WaveStepsOncePerIntervalOfTicks) {
+TEST(KeyboardLightingEngine, WaveStepsOncePerIntervalOfCounterSteps) {
+  // The counter steps every 2 ms: at Speed 4 the wave moves one entry per counter step, at
+  // Speed 0 one every five.
   for (uint8_t speed : {4, 0}) {
     ManualClock clock;
     KeyboardLightingEngine engine(clock, 1);
     engine.ApplySettings(Light(1, speed), {});
     engine.CatchUp();
     const int interval = 5 - speed;
-    for (int tick = 1; tick <= 12; ++tick) {
+    for (int ms = 1; ms <= 24; ++ms) {
       clock.Advance(1);
       engine.CatchUp();
-      const int steps = tick / interval;
+      const int steps = ms / 2 / interval;
       // Column 0 (macro keys) shows the wheel at the wave's phase; nothing drawn yet is dark.
       const Rgba expected = steps == 0 ? Rgba{} : WithAlpha(Wheel(steps), 255);
-      EXPECT_EQ(engine.CurrentFrame()[120], expected) << "speed " << int(speed) << " tick " << tick;
+      EXPECT_EQ(engine.CurrentFrame()[120], expected) << "speed " << int(speed) << " ms " << ms;
     }
-    EXPECT_EQ(engine.FramesDrawn(), static_cast<uint64_t>(12 / interval));
+    EXPECT_EQ(engine.FramesDrawn(), static_cast<uint64_t>(24 / 2 / interval));
   }
 }
 
@@ -181,11 +190,17 @@ TEST(KeyboardLightingEngine, LongPauseIsCaughtUpOnlyInPart) {
   engine.ApplySettings(Light(1, 4), {});
   engine.CatchUp();
   clock.Advance(60'000);
-  EXPECT_EQ(engine.CatchUp(), kMaxCatchUpTicks);
-  clock.Advance(3);
-  EXPECT_EQ(engine.CatchUp(), 3u);
+  // The last kMaxCatchUpTicks passes are stepped: a counter step (and a frame at Speed 4) in
+  // every second one.
+  EXPECT_EQ(engine.CatchUp(), kMaxCatchUpTicks / 2);
+  clock.Advance(4);
+  EXPECT_EQ(engine.CatchUp(), 2u);
   clock.Set(50);  // a clock that goes back only restarts the count
   EXPECT_EQ(engine.CatchUp(), 0u);
+  clock.Advance(1);
+  EXPECT_EQ(engine.CatchUp(), 0u);
+  clock.Advance(1);
+  EXPECT_EQ(engine.CatchUp(), 1u);
 }
 
 TEST(KeyboardLightingEngine, ApplySettingsPrimesOnModeChangesAndMode20) {
@@ -199,9 +214,16 @@ TEST(KeyboardLightingEngine, ApplySettingsPrimesOnModeChangesAndMode20) {
   EXPECT_FALSE(engine.ApplySettings(faster, {}));  // same mode: settings only
   EXPECT_EQ(engine.Settings().Speed, 4);
   EXPECT_TRUE(engine.ApplySettings(Light(20, 4), {}));
-  EXPECT_TRUE(engine.ApplySettings(Light(20, 4), {}));  // mode 20 primes every time
+  // In mode 20 a brightness or colour change keeps the effect state.
+  LightInfoRecord dimmer = Light(20, 4);
+  dimmer.Light = 2;
+  EXPECT_FALSE(engine.ApplySettings(dimmer, {}));
+  EXPECT_EQ(engine.Settings().Light, 2);
   engine.CatchUp();
-  EXPECT_EQ(engine.CurrentFrame()[5], (Rgba{9, 9, 9, 255}));
+  clock.Advance(2);  // one counter step: mode 20 draws at the new brightness
+  engine.CatchUp();
+  EXPECT_EQ(engine.CurrentFrame()[5], (Rgba{9, 9, 9, 135}));
+  EXPECT_TRUE(engine.ApplySettings(dimmer, {}, /*reprime=*/true));  // the device reloads mode 20
   engine.SetCustomColour(5, Rgb{1, 2, 3});
   EXPECT_EQ(engine.CustomColour(5), (Rgb{1, 2, 3}));
 }

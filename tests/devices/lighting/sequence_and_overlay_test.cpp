@@ -165,6 +165,18 @@ TEST(PerKeyOverlay, PerPassStateAndTimers) {
   EXPECT_EQ(f[0], WithAlpha(Wheel(0), 255));
 }
 
+TEST(PerKeyOverlay, BreathingWheelStopsAtTheLastEntryWhileTheColourCycleWraps) {
+  PerKeyOverlay overlay;
+  overlay.Load({Entry(kOverlayBreathing, {}, 4, 1), Entry(kOverlayColourCycle, {}, 4)});
+  // 3200 passes: 200 breaths of 16 passes (the breathing key's wheel would be at 200) and 457
+  // colour-cycle steps of 7 passes (once round the 192 entries and 73 more).
+  overlay.Advance(3200, 50'000);
+  Frame f{};
+  overlay.Paint(f);
+  EXPECT_EQ(f[0], WithAlpha(Wheel(191), static_cast<uint8_t>(kBreathingCurve[0] * 255 / 256)));
+  EXPECT_EQ(f[1], WithAlpha(Wheel(457 % 192), 255));
+}
+
 TEST(PerKeyOverlay, ListLongerThanTheFrameIsCut) {
   PerKeyOverlay overlay;
   overlay.Load(std::vector<LightListRecord>(500, Entry(kOverlayOff, {})));

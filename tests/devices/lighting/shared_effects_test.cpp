@@ -90,8 +90,22 @@ TEST(SharedEffects, FlashingFlipsEveryIntervalOfItsSpeed) {
 }
 
 TEST(SharedEffects, StepPeriodsFollowTheSpeed) {
-  const uint32_t expected[] = {28, 23, 18, 13, 7, 7, 7};
-  for (uint8_t speed = 0; speed < 7; ++speed) EXPECT_EQ(SharedStepPeriodMs(speed), expected[speed]) << int(speed);
+  // The thread counts once per 2 ms (a pass every millisecond, counted when the clock moved by
+  // more than 1 ms) up to the speed's step count; a speed above 4 has step count 0, which is
+  // reached in every pass.
+  const uint32_t counts[] = {28, 23, 18, 13, 7, 0, 0};
+  const uint32_t periods[] = {56, 46, 36, 26, 14, 1, 1};
+  for (uint8_t speed = 0; speed < 7; ++speed) {
+    EXPECT_EQ(SharedStepCount(speed), counts[speed]) << int(speed);
+    EXPECT_EQ(SharedStepPeriodMs(speed), periods[speed]) << int(speed);
+  }
+  // Flashing at a speed above 4 flips (step count 0 x 200 ms) at every step.
+  SharedLightSettings s = Settings(SharedEffect::kFlashing, 4);
+  s.speed = 5;
+  SharedEffectState state;
+  EXPECT_EQ(StepSharedEffect(s, state, 1000).level, 255);
+  EXPECT_EQ(StepSharedEffect(s, state, 1001).level, 0);
+  EXPECT_EQ(StepSharedEffect(s, state, 1002).level, 255);
 }
 
 TEST(SharedEffects, ModesOfEachFamily) {
