@@ -172,8 +172,12 @@ Packet SimDevice::AnswerFor(const Packet& request) {
     case Fault::kStatusFE:
       answer[7] = 0xFE;
       break;
-    default:
-      return m_model->HandleCommand(request);
+    default: {
+      std::string note;
+      const Packet answer = m_model->HandleCommand(request, &note);
+      if (!note.empty()) m_log->Note(m_kind.name, request[3], note);
+      return answer;
+    }
   }
   StampChecksum(answer);
   return answer;
