@@ -549,8 +549,14 @@ void COssiranKeyboardDevice::SendCustomColourMap() {
     bytes[m * 3 + 1] = c.g;
     bytes[m * 3 + 2] = c.b;
   }
-  const int r = link::WriteKeyColours(m_transport, std::span<const uint8_t>(bytes.data(), size_t(slots) * 3),
-                                      light.CustomGroup);
+  // The keyboard keeps a colour map only when it is written between begin and end.
+  int r = link::BeginTransaction(m_transport);
+  if (r == link::kOk) {
+    r = link::WriteKeyColours(m_transport, std::span<const uint8_t>(bytes.data(), size_t(slots) * 3),
+                              light.CustomGroup);
+  }
+  const int end = link::EndTransaction(m_transport);
+  if (r == link::kOk) r = end;
   if (r != link::kOk) std::this_thread::sleep_for(kFailedFramePause);
 }
 

@@ -201,6 +201,7 @@ TEST_F(KeyboardDeviceTest, FramesReachTheKeyboardOnlyInHostModesByCable) {
   light.SelectItem = 30;
   light.Light = 4;
   kb.SetLightSettings(light);
+  kb.WriteSettings(0, 0);  // as the lighting panel does: the keyboard takes frames in mode 0xFE
   const int32_t fed[6] = {10, 20, 30, 0, 0, 0};
   kb.FeedColour(fed);
   DrawOneFrame(kb);
