@@ -6,6 +6,8 @@
 
 #include "device_link/commands.h"
 #include "devices/macro_image.h"
+#include "platform/messages/app_messages.h"
+#include "platform/messages/window_messages.h"
 #include "tests/devices/keyboard_fixture.h"
 
 namespace lumvey::test {
@@ -269,6 +271,38 @@ TEST_F(KeyboardDeviceTest, PerKeyColoursAreStoredAndSentToTheirGroup) {
   const auto writes = bus_->Keyboard().CommandCount(link::kCmdWriteKeyColours);
   kb.StoreCustomKeyColour(2);
   EXPECT_EQ(bus_->Keyboard().CommandCount(link::kCmdWriteKeyColours), writes);
+}
+
+class PowerPage final : public devices::IDevicePage {
+ public:
+  void ShowPower(const std::array<uint8_t, 6>& status) override { shown.push_back(status); }
+  std::vector<std::array<uint8_t, 6>> shown;
+};
+
+// The power panel gets the whole status (byte 0 its battery level), the main window byte 4.
+// The simulated keyboard carries different levels in the two, so a swap shows.
+TEST_F(KeyboardDeviceTest, PowerStatusGoesToThePanelAndByteFourToTheWindow) {
+  auto& kb = AttachKeyboard();
+  const auto power = bus_->Keyboard().Read(Memory::kPower);
+  ASSERT_NE(power[0], power[4]);
+  PowerPage page;
+  kb.AttachPage(&page);
+  std::vector<msg::WParam> levels;
+  const msg::Hwnd window =
+      msg::CreateWindow([&](msg::Hwnd, msg::MessageId m, msg::WParam w, msg::LParam) -> msg::LResult {
+        if (m == msg::kBatteryLevelMessage) levels.push_back(w);
+        return 0;
+      });
+  kb.SetMainWindow(window);
+  kb.PollPower();
+  ASSERT_EQ(page.shown.size(), 1u);
+  EXPECT_EQ(page.shown[0][0], power[0]);
+  EXPECT_EQ(page.shown[0][4], power[4]);
+  EXPECT_EQ(page.shown[0][3], 0);  // by cable
+  EXPECT_EQ(levels, (std::vector<msg::WParam>{power[4]}));
+  kb.SetMainWindow({});
+  msg::DestroyWindow(window);
+  kb.AttachPage(nullptr);
 }
 
 class RecordingPage final : public devices::IDevicePage {
