@@ -174,9 +174,9 @@ Packet SimDevice::AnswerFor(const Packet& request) {
       break;
     default: {
       std::string note;
-      const Packet answer = m_model->HandleCommand(request, &note);
+      const Packet executed = m_model->HandleCommand(request, &note);
       if (!note.empty()) m_log->Note(m_kind.name, request[3], note);
-      return answer;
+      return executed;
     }
   }
   StampChecksum(answer);
