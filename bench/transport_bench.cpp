@@ -48,6 +48,7 @@ class Rig {
   }
   bool ok() const { return ok_; }
   CCommandTransport& transport() { return transport_; }
+  sim::SimBus& bus() { return *bus_; }
 
  private:
   std::string root_;
@@ -82,6 +83,8 @@ void BM_LightFrames(benchmark::State& state) {
   const bool timing = state.range(0) != 0;
   Rig rig("keyboard", timing);
   if (!rig.ok()) return state.SkipWithError("no simulated keyboard");
+  // The keyboard shows host frames only in its host-rendered light mode (settings byte 1).
+  if (!rig.bus().Keyboard().Poke(sim::Memory::kSettings, 1, {0xFE})) return state.SkipWithError("no settings");
   std::vector<uint8_t> frame(312, 0x40);
   for (auto _ : state) {
     if (SendLightFrame(rig.transport(), frame) != kOk) return state.SkipWithError("frame failed");

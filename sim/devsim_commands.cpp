@@ -30,6 +30,46 @@ bool ParseNumber(const std::string& text, unsigned long max, unsigned long* valu
   return true;
 }
 
+namespace {
+
+// Two hex digits a byte, no spaces. False for an odd count or any other character.
+bool ParseHexBytes(const std::string& text, std::vector<uint8_t>* bytes) {
+  if (text.empty() || text.size() % 2 != 0) return false;
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  bytes->clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes->push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  return true;
+}
+
+// info DEVICE OFFSET HEX: overwrites part of the information block; the next 0x03 read
+// returns it. The device need not be plugged (the block belongs to the peripheral).
+std::string SetInfoBytes(SimBus& bus, const std::vector<std::string>& words) {
+  const DeviceKind* kind = FindDeviceKind(words[1]);
+  if (!kind) return "error: unknown device '" + words[1] + "' (one of: " + DeviceNameList() + ")";
+  FirmwareModel& model = bus.Model(words[1]);
+  const size_t size = model.Size(Memory::kInfo);
+  unsigned long offset = 0;
+  if (!ParseNumber(words[2], size - 1, &offset))
+    return "error: offset must be a number 0.." + std::to_string(size - 1);
+  std::vector<uint8_t> bytes;
+  if (!ParseHexBytes(words[3], &bytes)) return "error: HEX must be two hex digits a byte, no spaces";
+  if (bytes.size() > size - offset || !model.Poke(Memory::kInfo, offset, bytes))
+    return "error: " + std::to_string(bytes.size()) + " bytes from offset " + std::to_string(offset) +
+           " run past the end of the " + std::to_string(size) + "-byte information block";
+  return "ok";
+}
+
+}  // namespace
+
 std::string RunDevsimCommand(SimBus& bus, const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
@@ -62,8 +102,11 @@ std::string RunDevsimCommand(SimBus& bus, const std::string& line) {
     const auto fault = ParseFault(words[2]);
     if (!fault) return "error: unknown fault '" + words[2] + "' (none, silent, stale, status-ff, status-fe)";
     ok = bus.SetFault(words[1], *fault, &error);
+  } else if (verb == "info") {
+    if (words.size() != 4) return usage("info DEVICE OFFSET HEX");
+    return SetInfoBytes(bus, words);
   } else {
-    return "error: unknown command '" + verb + "' (plug, unplug, off, on, press, release, notify, fault)";
+    return "error: unknown command '" + verb + "' (plug, unplug, off, on, press, release, notify, fault, info)";
   }
   return ok ? "ok" : "error: " + error;
 }

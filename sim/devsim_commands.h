@@ -1,7 +1,8 @@
 #pragma once
 // The command language devsim reads on standard input, one command per line:
 //   plug DEVICE | unplug DEVICE | off DEVICE | on DEVICE | press DEVICE SLOT |
-//   release DEVICE SLOT | notify DEVICE VALUE | fault DEVICE none|silent|stale|status-ff|status-fe
+//   release DEVICE SLOT | notify DEVICE VALUE | fault DEVICE none|silent|stale|status-ff|status-fe |
+//   info DEVICE OFFSET HEX (bytes of the information block from OFFSET, e.g. "info mouse 9 6033")
 // Numbers are decimal or hexadecimal with 0x. Each command gets "ok" or "error: ...".
 #include <string>
 

@@ -79,7 +79,9 @@ KeyboardModel::KeyboardModel() : FirmwareModel(Family::kKeyboard, kProfiles) {
   SetMemorySize(Memory::kColours, kColourMaps * 512u);
   SetMemorySize(Memory::kLightFrame, 510);
   SetMemorySize(Memory::kPower, 6);
-  Mem(Memory::kPower) = {80, 2, 0, 0, 80, 0};
+  // Bytes 0 and 4 both carry a battery level; they differ so that a host reading the
+  // wrong one shows.
+  Mem(Memory::kPower) = {80, 2, 0, 0, 76, 0};
 
   RouteCommand(kCmdReadInfo, Memory::kInfo, false);
   RouteCommand(kCmdReadSettings, Memory::kSettings, false);
@@ -104,6 +106,17 @@ void KeyboardModel::ApplyNotification(uint16_t value) {
   auto& s = Mem(Memory::kSettings);
   s[0] = p;
   if (extra != 0xFF) s[p * kRecordStride + 17] = extra;
+}
+
+std::string KeyboardModel::LightFrameRefusal() const {
+  const auto& s = Mem(Memory::kSettings);
+  const size_t at = size_t{s[0]} * kRecordStride + 1;  // the active profile's light mode
+  if (s[0] >= ProfileCount() || at >= s.size())
+    return "ignored: active profile " + std::to_string(s[0]) + " has no settings record";
+  if (s[at] == kHostLightMode) return {};
+  static const char kHex[] = "0123456789abcdef";
+  return std::string("ignored: settings byte 1 is ") + kHex[s[at] >> 4] + kHex[s[at] & 0x0F] +
+         ", not fe (the keyboard renders its own lighting)";
 }
 
 MouseModel::MouseModel() : FirmwareModel(Family::kMouse, kProfiles) {
@@ -153,7 +166,7 @@ MouseModel::MouseModel() : FirmwareModel(Family::kMouse, kProfiles) {
   SetMemorySize(Memory::kShoot, 1024);
   SetMemorySize(Memory::kLightFrame, 510);
   SetMemorySize(Memory::kPower, 6);
-  Mem(Memory::kPower) = {65, 2, 0, 0, 65, 0};
+  Mem(Memory::kPower) = {65, 2, 0, 0, 61, 0};
 
   RouteCommand(kCmdReadInfo, Memory::kInfo, false);
   RouteCommand(kCmdReadSettings, Memory::kSettings, false);
@@ -195,7 +208,7 @@ MousePadModel::MousePadModel() : FirmwareModel(Family::kMousePad, kProfiles) {
   FillSmallSettings(Mem(Memory::kSettings), kProfiles, kRecordStride);
   SetMemorySize(Memory::kLightFrame, 510);
   SetMemorySize(Memory::kPower, 6);
-  Mem(Memory::kPower) = {100, 0, 3, 0, 100, 0};  // a phone of another make on the charger
+  Mem(Memory::kPower) = {100, 0, 3, 0, 96, 0};  // a phone of another make on the charger
 
   RouteCommand(kCmdReadInfo, Memory::kInfo, false);
   RouteCommand(kCmdReadSettings, Memory::kSettings, false);
@@ -218,7 +231,7 @@ HeadsetModel::HeadsetModel() : FirmwareModel(Family::kHeadset, kProfiles) {
   SetMemorySize(Memory::kSettings, 256);
   FillSmallSettings(Mem(Memory::kSettings), kProfiles, kRecordStride);
   SetMemorySize(Memory::kPower, 6);
-  Mem(Memory::kPower) = {100, 0, 0, 0, 100, 0};
+  Mem(Memory::kPower) = {100, 0, 0, 0, 96, 0};
 
   RouteCommand(kCmdReadSettings, Memory::kSettings, false);
   RouteCommand(kCmdWriteSettings, Memory::kSettings, true);

@@ -5,7 +5,7 @@
 // Memory map (sizes in bytes):
 //   keyboard: settings 256 (4 profiles, 26-byte record at p x 25), 104 key slots (layout,
 //             key table 312, attributes 104), macro 4096 (32 units), colour maps 8 x 512,
-//             light frame 510, power 6.
+//             light frame 510 (kept only while the active record's byte 1 is 0xFE), power 6.
 //   mouse:    settings 640 (5 profiles of 128), 8 key slots (24), macro 2048 (16 units),
 //             shoot 1024, light frame 510, power 6; sensor 0x3325, DPI step 100, largest
 //             stage 74, smallest DPI 100.
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sim/firmware_model.h"
@@ -26,8 +27,14 @@ class KeyboardModel : public FirmwareModel {
   static constexpr uint8_t kProfiles = 4;
   static constexpr size_t kRecordStride = 25;
   static constexpr uint8_t kColourMaps = 8;
+  // Settings byte 1 (the light mode) of the active profile's record when the host streams
+  // the lighting: other modes are rendered by the keyboard and light frames are dropped.
+  static constexpr uint8_t kHostLightMode = 0xFE;
   KeyboardModel();
   void ApplyNotification(uint16_t value) override;
+
+ protected:
+  std::string LightFrameRefusal() const override;
 };
 
 class MouseModel : public FirmwareModel {

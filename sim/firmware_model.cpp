@@ -9,7 +9,8 @@ FirmwareModel::FirmwareModel(Family family, uint8_t profileCount)
   SetMemorySize(Memory::kInfo, info::kSize);
 }
 
-Packet FirmwareModel::HandleCommand(const Packet& request) {
+Packet FirmwareModel::HandleCommand(const Packet& request, std::string* note) {
+  std::string reason;
   Packet answer{};
   answer[0] = kCommandReportId;
   for (size_t i = 3; i <= 6; ++i) answer[i] = request[i];
@@ -18,14 +19,15 @@ Packet FirmwareModel::HandleCommand(const Packet& request) {
     answer[7] = kStatusBadPacket;
   } else {
     std::lock_guard<std::mutex> lock(m_mutex);
-    answer[7] = Execute(request, answer);
-    if (answer[7] == kStatusOk) ++m_counts[request[3]];
+    answer[7] = Execute(request, answer, &reason);
+    if (answer[7] == kStatusOk && reason.empty()) ++m_counts[request[3]];
   }
+  if (note) *note = std::move(reason);
   StampChecksum(answer);
   return answer;
 }
 
-uint8_t FirmwareModel::Execute(const Packet& request, Packet& answer) {
+uint8_t FirmwareModel::Execute(const Packet& request, Packet& answer, std::string* note) {
   const uint8_t code = request[3];
   const uint8_t length = request[4];
   const size_t address = PacketAddress(request);
@@ -44,6 +46,16 @@ uint8_t FirmwareModel::Execute(const Packet& request, Packet& answer) {
   if (length > kMaxPayload) return kStatusRefused;
   std::vector<uint8_t>& mem = m_memory[Index(route->second.memory)];
   if (address > mem.size() || length > mem.size() - address) return kStatusRefused;
+  if (route->second.needsTransaction && !m_inTransaction) {
+    // The firmware only stores configuration between begin and end; a host that forgot the
+    // bracket learns it from the status, and nothing is kept.
+    *note = "refused: write outside a transaction";
+    return kStatusRefused;
+  }
+  if (route->second.memory == Memory::kLightFrame) {
+    *note = LightFrameRefusal();
+    if (!note->empty()) return kStatusOk;  // acknowledged, not shown: the packet is dropped
+  }
 
   if (route->second.write) {
     for (size_t i = 0; i < length; ++i) mem[address + i] = request[kPayloadOffset + i];

@@ -61,7 +61,10 @@ class FirmwareModel {
 
   // One command packet in, its answer out (report id 4, code, length and address echoed,
   // status, payload, checksum over bytes 3..63). Never touches memory outside a region.
-  Packet HandleCommand(const Packet& request);
+  // When the firmware refuses or ignores a well-formed command for a reason the status
+  // byte alone does not tell (a write outside begin/end, a light frame the keyboard is
+  // not streaming), `note` receives that reason for the wire log; else it is left empty.
+  Packet HandleCommand(const Packet& request, std::string* note = nullptr);
 
   // Output reports with another report id than the command one (the headset's LEDs).
   virtual void HandleOtherOutputReport(const uint8_t* data, size_t len) {}
@@ -87,11 +90,20 @@ class FirmwareModel {
   struct Route {
     Memory memory;
     bool write;
+    bool needsTransaction;  // refused outside begin (0x01) / end (0x02)
   };
   // Called by the family constructors (no lock needed: the object is not shared yet).
   void SetMemorySize(Memory m, size_t size) { m_memory[Index(m)].assign(size, 0); }
   std::vector<uint8_t>& Mem(Memory m) { return m_memory[Index(m)]; }
-  void RouteCommand(uint8_t code, Memory m, bool write) { m_routes[code] = Route{m, write}; }
+  const std::vector<uint8_t>& Mem(Memory m) const { return m_memory[Index(m)]; }
+  // Memory writes of the configuration (0x06, 0x09, 0x0B, 0x15, 0x17) need an open
+  // transaction; reads and light frames do not.
+  void RouteCommand(uint8_t code, Memory m, bool write) {
+    m_routes[code] = Route{m, write, write && code != kCmdLightFrame};
+  }
+  // A light frame (0x12) that the firmware would drop; the empty string accepts it, anything
+  // else is the reason it is ignored. Called with m_mutex held.
+  virtual std::string LightFrameRefusal() const { return {}; }
   void AcceptControl(uint8_t code) { m_controls[code] = true; }
   void AcceptLinkProbe() { m_linkProbe = true; }
   uint8_t ProfileCount() const { return m_profileCount; }
@@ -101,7 +113,7 @@ class FirmwareModel {
 
  private:
   static size_t Index(Memory m) { return static_cast<size_t>(m); }
-  uint8_t Execute(const Packet& request, Packet& answer);
+  uint8_t Execute(const Packet& request, Packet& answer, std::string* note);
 
   Family m_family;
   uint8_t m_profileCount;

@@ -172,8 +172,12 @@ Packet SimDevice::AnswerFor(const Packet& request) {
     case Fault::kStatusFE:
       answer[7] = 0xFE;
       break;
-    default:
-      return m_model->HandleCommand(request);
+    default: {
+      std::string note;
+      const Packet executed = m_model->HandleCommand(request, &note);
+      if (!note.empty()) m_log->Note(m_kind.name, request[3], note);
+      return executed;
+    }
   }
   StampChecksum(answer);
   return answer;

@@ -1,6 +1,9 @@
 #include "sim/wire_log.h"
 
 namespace lumvey::sim {
+namespace {
+const char kHex[] = "0123456789abcdef";
+}  // namespace
 
 bool WireLog::OpenFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -9,7 +12,6 @@ bool WireLog::OpenFile(const std::string& path) {
 }
 
 std::string WireLog::FormatLine(Direction dir, const std::string& device, const uint8_t* data, size_t len) {
-  static const char kHex[] = "0123456789abcdef";
   std::string line;
   line.reserve(device.size() + 3 + len * 3);
   line += dir == Direction::kToDevice ? '>' : '<';
@@ -23,8 +25,22 @@ std::string WireLog::FormatLine(Direction dir, const std::string& device, const 
   return line;
 }
 
+std::string WireLog::FormatNote(const std::string& device, uint8_t code, const std::string& reason) {
+  std::string line = "! " + device + ' ';
+  line += kHex[code >> 4];
+  line += kHex[code & 0x0F];
+  return line + ' ' + reason;
+}
+
 void WireLog::Record(Direction dir, const std::string& device, const uint8_t* data, size_t len) {
-  std::string line = FormatLine(dir, device, data, len);
+  Append(FormatLine(dir, device, data, len));
+}
+
+void WireLog::Note(const std::string& device, uint8_t code, const std::string& reason) {
+  Append(FormatNote(device, code, reason));
+}
+
+void WireLog::Append(std::string line) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_file.is_open()) {
     m_file << line << '\n';

@@ -74,6 +74,16 @@ struct DeviceCall {
     if (r != kOk) payload.clear();
     return r;
   }
+  // A device keeps a write only between begin and end: a write command brackets itself as
+  // the program does, unless --no-bracket leaves that to the user's own begin and end.
+  int Bracketed(const std::function<int()>& write) {
+    if (inv.Has("no-bracket")) return write();
+    const int begun = BeginTransaction(transport);
+    if (begun != kOk) return begun;  // nothing written
+    const int r = write();
+    const int ended = EndTransaction(transport);  // also after a failed write: close the group
+    return r != kOk ? r : ended;
+  }
   // The key table and its attribute table: the block size first, then block size / divisor bytes.
   std::optional<int> ReadKeyBlock(size_t divisor, const std::function<int(std::span<uint8_t>)>& read) {
     const auto chosen = ChooseBlockSize();
@@ -84,12 +94,22 @@ struct DeviceCall {
 
 using Body = std::function<std::optional<int>(DeviceCall&)>;
 
+const OptionSpec kNoBracketOption{"no-bracket", nullptr,
+                                  "send the write alone, inside a transaction opened with 'begin'"};
+
+// Memory writes (settings, key table, colours, macro, shoot) take --no-bracket.
 CommandSpec DeviceCommand(const char* name, const char* synopsis, const char* summary,
-                          std::vector<OptionSpec> extra, Body body) {
+                          std::vector<OptionSpec> extra, Body body, bool write = false) {
   std::vector<OptionSpec> options = DeviceOptions();
   options.insert(options.end(), extra.begin(), extra.end());
+  if (write) options.push_back(kNoBracketOption);
   static const std::string details = std::string("NAME is ") + kDeviceNames + ".\n";
-  return {name, synopsis, summary, details.c_str(), std::move(options), 0, 0,
+  static const std::string writeDetails =
+      details +
+      "The device keeps a write only between begin and end: the command sends begin, the write\n"
+      "and end. With --no-bracket it sends the write alone, for a group of writes between\n"
+      "'lumveyctl begin' and 'lumveyctl end'.\n";
+  return {name, synopsis, summary, write ? writeDetails.c_str() : details.c_str(), std::move(options), 0, 0,
           [body = std::move(body)](const Invocation& inv) {
             CCommandTransport transport;
             const int opened = OpenCommandTransport(inv, transport);
@@ -101,6 +121,10 @@ CommandSpec DeviceCommand(const char* name, const char* synopsis, const char* su
             if (*result != kOk && call.total > 0) {
               Fail(inv.err, status, std::to_string(call.written) + " of " + std::to_string(call.total) +
                                         " bytes were written before it stopped");
+            }
+            if (*result == kAnswerStatusFF && inv.Has("no-bracket")) {
+              Fail(inv.err, status,
+                   "a write outside begin and end is refused: run 'begin' first, or leave out --no-bracket");
             }
             return status;
           }};
@@ -151,8 +175,11 @@ std::vector<CommandSpec> DeviceCommands() {
                       const auto addr = c.Number("addr", 0, 0xFFFF);
                       const auto bytes = addr ? c.Hex(0x10000 - *addr) : std::nullopt;
                       if (!bytes) return std::nullopt;
-                      return WriteSettings(c.transport, *bytes, static_cast<uint16_t>(*addr), &c.written);
-                    }),
+                      return c.Bracketed([&] {
+                        return WriteSettings(c.transport, *bytes, static_cast<uint16_t>(*addr), &c.written);
+                      });
+                    },
+                    true),
       DeviceCommand("read-keytable", synopses[3].c_str(), "read the key table", {kBlockSizeOption},
                     [](DeviceCall& c) {
                       return c.ReadKeyBlock(1, [&](auto d) { return ReadKeyTable(c.transport, d); });
@@ -168,17 +195,23 @@ std::vector<CommandSpec> DeviceCommands() {
                       const auto bytes = profile ? c.Hex(kMaxBlockSize) : std::nullopt;
                       if (!bytes) return std::nullopt;
                       static_cast<void>(c.transport.SetBlockSize(static_cast<uint32_t>(bytes->size())));
-                      return WriteKeyTable(c.transport, *bytes, static_cast<int>(*profile), &c.written);
-                    }),
+                      if (*profile != 0) return kBadProfile;  // refused before anything is sent
+                      return c.Bracketed(
+                          [&] { return WriteKeyTable(c.transport, *bytes, static_cast<int>(*profile), &c.written); });
+                    },
+                    true),
       DeviceCommand("write-colours", synopses[5].c_str(), "per-key colours of a custom group",
                     {{"index", "I", "the colour group (0..127)"}, kHexOption},
                     [](DeviceCall& c) -> std::optional<int> {
                       const auto index = c.Number("index", 0, 127);
                       const auto bytes = index ? c.Hex(kColourGroupStride) : std::nullopt;
                       if (!bytes) return std::nullopt;
-                      return WriteKeyColours(c.transport, *bytes, static_cast<uint32_t>(*index), kColourGroupStride,
-                                             &c.written);
-                    }),
+                      return c.Bracketed([&] {
+                        return WriteKeyColours(c.transport, *bytes, static_cast<uint32_t>(*index),
+                                               kColourGroupStride, &c.written);
+                      });
+                    },
+                    true),
       DeviceCommand("light-frame", synopses[6].c_str(), "one host-rendered light frame (cable only)", {kHexOption},
                     [](DeviceCall& c) -> std::optional<int> {
                       const auto bytes = c.Hex(0xFFFF);
@@ -190,14 +223,16 @@ std::vector<CommandSpec> DeviceCommands() {
                     [](DeviceCall& c) -> std::optional<int> {
                       const auto bytes = c.Hex(0xFFFF);
                       if (!bytes) return std::nullopt;
-                      return WriteMacroData(c.transport, *bytes, &c.written);
-                    }),
+                      return c.Bracketed([&] { return WriteMacroData(c.transport, *bytes, &c.written); });
+                    },
+                    true),
       DeviceCommand("write-shoot", synopses[6].c_str(), "shoot area from address 0", {kHexOption},
                     [](DeviceCall& c) -> std::optional<int> {
                       const auto bytes = c.Hex(0xFFFF);
                       if (!bytes) return std::nullopt;
-                      return WriteShootData(c.transport, *bytes, &c.written);
-                    }),
+                      return c.Bracketed([&] { return WriteShootData(c.transport, *bytes, &c.written); });
+                    },
+                    true),
   };
 }
 

@@ -512,11 +512,16 @@ int Stream(const Options& o, std::ostream& out, std::ostream& err) {
   }
   kb.LoadNameLists();
   kb.LoadProfile();
-  auto light = kb.GetLightSettings();
+  const LightInfoRecord own = kb.GetLightSettings();
+  auto light = own;
   if (o.mode) light.SelectItem = static_cast<uint8_t>(*o.mode);
   if (o.speed) light.Speed = static_cast<uint8_t>(*o.speed);
   if (o.brightness) light.Light = static_cast<uint8_t>(*o.brightness);
   kb.SetLightSettings(light);
+  // The keyboard shows host frames only in its host-rendered light mode: the settings block
+  // switches it there, as choosing the mode in the lighting panel does.
+  const bool streams = kb.StreamsFrames();
+  if (streams) kb.WriteSettings(0, 0);
   if (o.colour) {
     const int32_t fed[6] = {(*o.colour)[0], (*o.colour)[1], (*o.colour)[2], 0, 0, 0};
     kb.FeedColour(fed);
@@ -547,6 +552,12 @@ int Stream(const Options& o, std::ostream& out, std::ostream& err) {
     }
   }
   kb.Shutdown();
+  if (streams && (own.SelectItem != light.SelectItem || own.Speed != light.Speed || own.Light != light.Light)) {
+    // --mode, --speed and --brightness were for this run only: the keyboard gets the
+    // profile's own lighting back.
+    kb.SetLightSettings(own);
+    kb.WriteSettings(0, 0);
+  }
   if (o.frames) {
     frames.close();
     if (frames.fail()) {

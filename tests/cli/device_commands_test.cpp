@@ -37,10 +37,52 @@ TEST_F(DeviceCommandsTest, ResultsGoToStandardOutputAndFailuresAreExplained) {
   EXPECT_EQ(r.err, "lumveyctl: no answer within 50 ms\n");
 }
 
-// The keyboard vanishes at its second report: one 56-byte chunk of two went through.
+// The write commands bracket themselves with begin and end; --no-bracket sends the write
+// alone, which the device refuses unless the user opened a transaction with begin.
+TEST_F(DeviceCommandsTest, WritesBracketThemselvesUnlessToldNotTo) {
+  ASSERT_TRUE(bus_->Plug("keyboard"));
+  const std::vector<std::string> write = {"write-colours", "--device", "keyboard", "--index", "2", "--hex", "0a0b0c"};
+  auto colours = [&] {
+    const auto mem = bus_->Keyboard().Read(sim::Memory::kColours);
+    return std::vector<uint8_t>(mem.begin() + 1024, mem.begin() + 1027);
+  };
+  CliResult r = RunCli(write);
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(colours(), (std::vector<uint8_t>{0x0a, 0x0b, 0x0c}));
+  EXPECT_FALSE(bus_->Keyboard().InTransaction()) << "the write's own end was not sent";
+  std::vector<int> codes;
+  for (const auto& p : Sent()) codes.push_back(p.bytes[3]);
+  EXPECT_EQ(codes, (std::vector<int>{0x01, 0x0B, 0x02}));
+
+  std::vector<std::string> bare = write;
+  bare.back() = "1a1b1c";
+  bare.push_back("--no-bracket");
+  r = RunCli(bare);
+  EXPECT_EQ(r.status, kExitFailed);
+  EXPECT_EQ(r.out, "result: -102\n");
+  EXPECT_NE(r.err.find("a write outside begin and end is refused: run 'begin' first"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(colours(), (std::vector<uint8_t>{0x0a, 0x0b, 0x0c}));
+
+  ASSERT_EQ(RunCli({"begin", "--device", "keyboard"}).status, kExitOk);
+  r = RunCli(bare);
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_TRUE(bus_->Keyboard().InTransaction()) << "--no-bracket must leave the transaction open";
+  ASSERT_EQ(RunCli({"end", "--device", "keyboard"}).status, kExitOk);
+  EXPECT_EQ(colours(), (std::vector<uint8_t>{0x1a, 0x1b, 0x1c}));
+
+  // A key table for another profile is refused before anything, begin included, is sent.
+  bus_->ClearWireLog();
+  r = RunCli({"write-keytable", "--device", "keyboard", "--profile", "1", "--hex", "200004"});
+  EXPECT_EQ(r.out, "result: -201\n");
+  EXPECT_TRUE(Sent().empty());
+}
+
+// The keyboard vanishes at its third report (begin, then the first of two 56-byte chunks
+// went through).
 TEST_F(DeviceCommandsTest, AWriteThatStopsPartWaySaysHowMuchWasWritten) {
   ASSERT_TRUE(bus_->Plug("keyboard"));
-  ASSERT_TRUE(bus_->UnplugAfterReports("keyboard", 2));
+  ASSERT_TRUE(bus_->UnplugAfterReports("keyboard", 3));
   const CliResult r = RunCli({"write-macro", "--device", "keyboard", "--timeout", "100", "--hex", std::string(224, 'a')});
   EXPECT_EQ(r.status, kExitFailed);
   EXPECT_NE(r.err.find("lumveyctl: 56 of 112 bytes were written before it stopped\n"), std::string::npos) << r.err;

@@ -98,6 +98,8 @@ TEST_F(Commands, SettingsWrittenByCableReadBackThroughReceiver) {
 
 TEST_F(Commands, WritesLandAtTheirAddresses) {
   auto& t = Attach("keyboard");
+  ASSERT_EQ(BeginTransaction(t), kOk);  // the device keeps writes only inside a transaction
+  bus_->ClearWireLog();
   std::vector<uint8_t> colours(312, 0x11);
   ASSERT_EQ(WriteKeyColours(t, colours, 2), kOk);
   const auto sent = Sent(kCmdWriteKeyColours);
@@ -127,6 +129,7 @@ TEST_F(Commands, WritesLandAtTheirAddresses) {
 
 TEST_F(Commands, ShootDataUsesFiftySixByteChunksEvenThroughTheReceiver) {
   auto& t = Attach("mouse-receiver");
+  ASSERT_EQ(BeginTransaction(t), kOk);
   std::vector<uint8_t> shoot(120, 0x5A);
   ASSERT_EQ(WriteShootData(t, shoot), kOk);
   const auto sent = Sent(kCmdWriteShoot);
@@ -181,6 +184,7 @@ TEST_F(Commands, StatusBytesAndStaleAnswers) {
 
 TEST_F(Commands, LightFramesGoByCableOnly) {
   auto& cable = Attach("keyboard");
+  ASSERT_TRUE(bus_->Keyboard().Poke(Memory::kSettings, 1, {0xFE}));  // the host-rendered light mode
   std::vector<uint8_t> frame(312);
   std::iota(frame.begin(), frame.end(), 0);
   ASSERT_EQ(SendLightFrame(cable, frame), kOk);
@@ -211,6 +215,7 @@ TEST_F(Commands, AnswerNeverOverrunsTheCallersBuffer) {
 
 TEST_F(Commands, UnplugInTheMiddleOfATransferFailsItPromptly) {
   auto& t = Attach("keyboard");
+  ASSERT_EQ(BeginTransaction(t), kOk);
   ASSERT_TRUE(bus_->UnplugAfterReports("keyboard", 3));
   std::vector<uint8_t> macro(56 * 6, 7);
   const auto start = std::chrono::steady_clock::now();

@@ -25,9 +25,11 @@ struct WirePacket {
   std::vector<uint8_t> bytes;
 };
 
+// Reports only: the simulator's notes ("! keyboard 06 refused: ...") are left out.
 inline std::vector<WirePacket> ParseWireLog(const std::vector<std::string>& lines) {
   std::vector<WirePacket> packets;
   for (const auto& line : lines) {
+    if (line.empty() || (line[0] != '>' && line[0] != '<')) continue;
     std::istringstream in(line);
     WirePacket p;
     std::string dir;

@@ -63,6 +63,24 @@ TEST_F(KeyboardCliTest, ShowPrintsTheKeyboardAsJson) {
   EXPECT_EQ(v["keySlots"][16].asInt(), 255);  // no GM key on this keyboard
 }
 
+// Frames reach the keyboard only in its host-rendered light mode: stream switches it there
+// for the run and gives it the profile's own lighting back afterwards.
+TEST_F(KeyboardCliTest, StreamSwitchesTheKeyboardToHostFramesForTheRun) {
+  const uint8_t before = bus_->Keyboard().Read(sim::Memory::kSettings)[1];
+  ASSERT_NE(before, 0xFE);
+  bus_->ClearWireLog();
+  const CliRun run = Lumveyctl(root_, "stream --device keyboard --mode 30 --seconds 1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("mode 30: frames go to the keyboard"), std::string::npos) << run.out;
+  EXPECT_GT(bus_->Keyboard().LightFrameCount(), 0u);
+  std::vector<std::string> notes;  // refused writes, ignored frames
+  for (const auto& line : bus_->WireLog()) {
+    if (line[0] == '!') notes.push_back(line);
+  }
+  EXPECT_TRUE(notes.empty()) << notes.size() << " notes, the first: " << notes.front();
+  EXPECT_NE(bus_->Keyboard().Read(sim::Memory::kSettings)[1], 0xFE) << "left in host-rendered mode";
+}
+
 TEST_F(KeyboardCliTest, ApplyWritesTheProfileAndRefusesMacrosThatDoNotFit) {
   CliRun run = Lumveyctl(root_, "apply --device keyboard");
   ASSERT_EQ(run.status, 0) << run.out;

@@ -6,6 +6,8 @@
 
 #include "device_link/commands.h"
 #include "devices/macro_image.h"
+#include "platform/messages/app_messages.h"
+#include "platform/messages/window_messages.h"
 #include "tests/devices/keyboard_fixture.h"
 
 namespace lumvey::test {
@@ -201,6 +203,7 @@ TEST_F(KeyboardDeviceTest, FramesReachTheKeyboardOnlyInHostModesByCable) {
   light.SelectItem = 30;
   light.Light = 4;
   kb.SetLightSettings(light);
+  kb.WriteSettings(0, 0);  // as the lighting panel does: the keyboard takes frames in mode 0xFE
   const int32_t fed[6] = {10, 20, 30, 0, 0, 0};
   kb.FeedColour(fed);
   DrawOneFrame(kb);
@@ -310,6 +313,28 @@ TEST_F(KeyboardDeviceTest, Mode20SendsItsMapOnApplyReadAndGroupChangesOnly) {
   kb.ResyncDevice();
   EXPECT_EQ(kb.GetLightSettings().SelectItem, devices::kPerKeyColourMode);
   EXPECT_EQ(maps(), before + 4 * perMap);
+}
+
+class PowerPage final : public devices::IDevicePage {
+ public:
+  void ShowPower(const std::array<uint8_t, 6>& status) override { shown.push_back(status); }
+  std::vector<std::array<uint8_t, 6>> shown;
+};
+
+// The power panel gets the whole status through the page. The simulated keyboard carries
+// different levels in bytes 0 and 4, so a swap shows.
+TEST_F(KeyboardDeviceTest, PowerStatusGoesToThePageWhole) {
+  auto& kb = AttachKeyboard();
+  const auto power = bus_->Keyboard().Read(Memory::kPower);
+  ASSERT_NE(power[0], power[4]);
+  PowerPage page;
+  kb.AttachPage(&page);
+  kb.PollPower();
+  ASSERT_EQ(page.shown.size(), 1u);
+  EXPECT_EQ(page.shown[0][0], power[0]);
+  EXPECT_EQ(page.shown[0][4], power[4]);
+  EXPECT_EQ(page.shown[0][3], 0);  // by cable
+  kb.AttachPage(nullptr);
 }
 
 class RecordingPage final : public devices::IDevicePage {

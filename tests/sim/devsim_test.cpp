@@ -45,6 +45,7 @@ TEST(DevsimCommands, RepliesOkOrAClearError) {
       {"off keyboard", "error: keyboard is not a receiver"},
       {"off mouse-receiver", "ok"},
       {"dance keyboard", "error: unknown command 'dance'"},
+      {"info", "error: usage: info DEVICE OFFSET HEX"},
       {"unplug keyboard", "ok"},
       {"unplug keyboard", "error: keyboard is not plugged"},
   };
@@ -56,6 +57,54 @@ TEST(DevsimCommands, RepliesOkOrAClearError) {
     }
   }
   EXPECT_EQ(bus.Keyboard().ActiveProfile(), 3);  // 0x1123 switched the keyboard to profile 3
+}
+
+// info DEVICE OFFSET HEX rewrites part of the information block; the next 0x03 read answers
+// with it. A wrong line is refused whole: the block stays as it was.
+TEST(DevsimCommands, InfoRewritesTheInformationBlock) {
+  testing::FakePorts ports;
+  SimBus bus("unused-root", {}, ports.Factory());
+  ASSERT_TRUE(bus.Plug("mouse"));
+  auto readInfo = [&] {
+    const Packet request = MakeRequest(kCmdReadInfo, 34, 0);
+    const auto answers = testing::FakePorts::Send(*ports.Find(0x2000, 1), request.data(), request.size());
+    EXPECT_EQ(answers.size(), 1u);
+    if (answers.empty()) return std::vector<uint8_t>{};
+    EXPECT_EQ(answers[0][7], kStatusOk);
+    return std::vector<uint8_t>(answers[0].begin() + 8, answers[0].begin() + 8 + 34);
+  };
+  std::vector<uint8_t> expected = bus.Mouse().Read(Memory::kInfo);
+  ASSERT_EQ(readInfo(), expected);
+
+  // Sensor 0x3360, DPI step 50, largest stage 256 (16-bit values low byte first).
+  ASSERT_EQ(RunDevsimCommand(bus, "info mouse 9 6033320001"), "ok");
+  expected[9] = 0x60, expected[10] = 0x33, expected[11] = 50, expected[12] = 0x00, expected[13] = 0x01;
+  EXPECT_EQ(readInfo(), expected);
+  ASSERT_EQ(RunDevsimCommand(bus, "info mouse 33 aB"), "ok");  // the last byte, either case
+  expected[33] = 0xAB;
+  EXPECT_EQ(readInfo(), expected);
+  // The block belongs to the peripheral: an unplugged keyboard takes it too.
+  EXPECT_EQ(RunDevsimCommand(bus, "info keyboard 5 50"), "ok");
+  EXPECT_EQ(bus.Keyboard().Read(Memory::kInfo)[5], 0x50);
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"info mouse 9", "error: usage: info DEVICE OFFSET HEX"},
+      {"info mouse 9 60 33", "error: usage: info DEVICE OFFSET HEX"},
+      {"info toaster 0 00", "error: unknown device 'toaster'"},
+      {"info mouse nine 60", "error: offset must be a number 0..33"},
+      {"info mouse -1 60", "error: offset must be a number 0..33"},
+      {"info mouse 34 60", "error: offset must be a number 0..33"},
+      {"info mouse 9 603", "error: HEX must be two hex digits a byte, no spaces"},
+      {"info mouse 9 6g", "error: HEX must be two hex digits a byte, no spaces"},
+      {"info mouse 9 0x60", "error: HEX must be two hex digits a byte, no spaces"},
+      {"info mouse 30 0102030405",
+       "error: 5 bytes from offset 30 run past the end of the 34-byte information block"},
+  };
+  for (const auto& [line, reply] : refused) {
+    const std::string got = RunDevsimCommand(bus, line);
+    EXPECT_EQ(got.substr(0, std::string(reply).size()), reply) << line << " got '" << got << "'";
+    EXPECT_EQ(readInfo(), expected) << line;
+  }
 }
 
 // One devsim process with pipes to its standard input and output.
@@ -146,6 +195,7 @@ TEST_P(DevsimProgram, ServesCommandsThenRemovesItsTree) {
     EXPECT_EQ(devsim.Command("notify keyboard 0x401"), "ok");
     EXPECT_EQ(devsim.Command("off keyboard"), "error: keyboard is not a receiver");
     EXPECT_EQ(devsim.Command("plug headset"), "ok");
+    EXPECT_EQ(devsim.Command("info mouse-receiver 11 32"), "ok");
     EXPECT_TRUE(fs::exists(root / "sys/class/hidraw"));
     int nodes = 0;
     for (const auto& e : fs::directory_iterator(root / "dev")) nodes += e.path().filename().string().rfind("hidraw", 0) == 0;

@@ -122,6 +122,7 @@ TEST_F(FirmwareTest, SettingsWrittenByCableAreReadThroughTheReceiver) {
     size_t length;
   };
   for (const Case& c : {Case{kKeyboardPid, kKeyboardReceiverPid, 0, 26}, Case{kMousePid, kMouseReceiverPid, 128, 66}}) {
+    ASSERT_EQ(Exchange(c.cable, Request(kCmdBegin))[7], kStatusOk);
     std::vector<uint8_t> record(c.length);
     for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(0x30 + i);
     for (size_t off = 0; off < c.length; off += 56) {
@@ -130,6 +131,7 @@ TEST_F(FirmwareTest, SettingsWrittenByCableAreReadThroughTheReceiver) {
                                                  {record.begin() + off, record.begin() + off + n}));
       EXPECT_EQ(a[7], kStatusOk);
     }
+    ASSERT_EQ(Exchange(c.cable, Request(kCmdEnd))[7], kStatusOk);
     EXPECT_EQ(ChunkedRead(c.receiver, kCmdReadSettings, c.length, 24, c.address), record);
   }
 }
@@ -165,6 +167,10 @@ TEST_F(FirmwareTest, RequestsOutsideMemoryAreRefusedAndChangeNothing) {
     return all;
   };
   const auto snapshot = before();
+  // Inside a transaction, so that the range is what refuses the writes.
+  for (uint16_t pid : {kKeyboardPid, kMousePid, kHeadsetPid}) {
+    ASSERT_EQ(Exchange(pid, Request(kCmdBegin))[7], kStatusOk);
+  }
   for (const auto& c : cases) {
     const Packet a = Exchange(c.pid, c.request);
     EXPECT_EQ(a[3], c.request[3]) << c.what;
@@ -198,6 +204,8 @@ TEST_F(FirmwareTest, EveryCommandOfTheKeyboardIsAnswered) {
       {Request(kCmdWriteMacro, 6, 4090, colours), Memory::kMacro, 4090},
       {Request(kCmdLightFrame, 6, 306, colours), Memory::kLightFrame, 306},
   };
+  ASSERT_TRUE(bus.Keyboard().Poke(Memory::kSettings, 1, {KeyboardModel::kHostLightMode}));  // frames shown
+  EXPECT_EQ(Exchange(kKeyboardPid, Request(kCmdBegin))[7], kStatusOk);
   for (const auto& c : writes) {
     const Packet a = Exchange(kKeyboardPid, c.request);
     EXPECT_EQ(a[3], c.request[3]);
@@ -210,6 +218,125 @@ TEST_F(FirmwareTest, EveryCommandOfTheKeyboardIsAnswered) {
   ASSERT_TRUE(bus.Keyboard().Poke(Memory::kPower, 0, {42, 1, 0, 0, 42, 0}));
   const Packet power = Exchange(kKeyboardPid, Request(kCmdReadPower, 6, 0));
   EXPECT_EQ(std::vector<uint8_t>(power.begin() + 8, power.begin() + 14), (std::vector<uint8_t>{42, 1, 0, 0, 42, 0}));
+}
+
+// Every memory write of every family, outside and inside begin/end: outside, the answer is
+// status 0xFF, nothing is kept and the wire log says why between request and answer.
+TEST_F(FirmwareTest, WritesAreKeptOnlyInsideATransaction) {
+  for (const char* name : {"keyboard", "mouse", "mousepad", "headset"}) ASSERT_TRUE(bus.Plug(name));
+  struct Case {
+    const char* device;
+    uint16_t pid;
+    uint8_t code;
+    Memory memory;
+    uint16_t address;
+  };
+  const Case cases[] = {
+      {"keyboard", kKeyboardPid, kCmdWriteSettings, Memory::kSettings, 30},
+      {"keyboard", kKeyboardPid, kCmdWriteKeyTable, Memory::kKeyTable, 56},
+      {"keyboard", kKeyboardPid, kCmdWriteColours, Memory::kColours, 2 * 512},
+      {"keyboard", kKeyboardPid, kCmdWriteMacro, Memory::kMacro, 112},
+      {"mouse", kMousePid, kCmdWriteSettings, Memory::kSettings, 128},
+      {"mouse", kMousePid, kCmdWriteKeyTable, Memory::kKeyTable, 0},
+      {"mouse", kMousePid, kCmdWriteMacro, Memory::kMacro, 56},
+      {"mouse", kMousePid, kCmdWriteShoot, Memory::kShoot, 56},
+      {"mousepad", kPadPid, kCmdWriteSettings, Memory::kSettings, 64},
+      {"headset", kHeadsetPid, kCmdWriteSettings, Memory::kSettings, 128},
+  };
+  const std::vector<uint8_t> payload = {0xA1, 0xB2, 0xC3, 0xD4};
+  auto kept = [&](const Case& c) {
+    const auto mem = bus.Model(c.device).Read(c.memory);
+    return std::vector<uint8_t>(mem.begin() + c.address, mem.begin() + c.address + payload.size()) == payload;
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.device) + " code " + std::to_string(c.code);
+    const Packet write = Request(c.code, uint8_t(payload.size()), c.address, payload);
+    for (const bool inside : {false, true}) {
+      if (inside) {
+        ASSERT_EQ(Exchange(c.pid, Request(kCmdBegin))[7], kStatusOk);
+      }
+      bus.ClearWireLog();
+      const Packet a = Exchange(c.pid, write);
+      EXPECT_EQ(a[3], c.code) << what;
+      EXPECT_EQ(a[7], inside ? kStatusOk : kStatusRefused) << what << (inside ? " inside" : " outside");
+      EXPECT_EQ(kept(c), inside) << what << (inside ? " inside" : " outside");
+      EXPECT_EQ(bus.Model(c.device).CommandCount(c.code), inside ? 1u : 0u) << what;
+      const auto log = bus.WireLog();
+      if (inside) {
+        EXPECT_EQ(log.size(), 2u) << what;
+      } else {
+        ASSERT_EQ(log.size(), 3u) << what;
+        EXPECT_EQ(log[0][0], '>');
+        EXPECT_EQ(log[1], WireLog::FormatNote(c.device, c.code, "refused: write outside a transaction")) << what;
+        EXPECT_EQ(log[2][0], '<');
+      }
+    }
+    // End closes the transaction: the same write is refused again and changes nothing.
+    ASSERT_EQ(Exchange(c.pid, Request(kCmdEnd))[7], kStatusOk);
+    ASSERT_TRUE(bus.Model(c.device).Poke(c.memory, c.address, {0, 0, 0, 0}));
+    EXPECT_EQ(Exchange(c.pid, write)[7], kStatusRefused) << what << " after end";
+    EXPECT_FALSE(kept(c)) << what << " after end";
+  }
+  EXPECT_EQ(WireLog::FormatNote("mouse", kCmdWriteShoot, "refused: write outside a transaction"),
+            "! mouse 17 refused: write outside a transaction");
+}
+
+// The keyboard shows host frames only while the active profile's light mode (settings
+// byte 1) is 0xFE; other frames are acknowledged, dropped and logged as ignored.
+TEST_F(FirmwareTest, KeyboardIgnoresLightFramesUnlessItsLightModeIsHostRendered) {
+  ASSERT_TRUE(bus.Plug("keyboard"));
+  ASSERT_TRUE(bus.Plug("mousepad"));
+  const std::vector<uint8_t> rgb = {9, 8, 7};
+  const Packet frame = Request(kCmdLightFrame, 3, 0, rgb);
+  auto shown = [&] { return bus.Keyboard().Read(Memory::kLightFrame)[1] == 8; };
+  struct Case {
+    const char* what;
+    std::function<bool()> setup;
+    bool shows;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"factory mode 01", [] { return true; }, false,
+       "ignored: settings byte 1 is 01, not fe (the keyboard renders its own lighting)"},
+      {"mode fe in profile 0", [&] { return bus.Keyboard().Poke(Memory::kSettings, 1, {0xFE}); }, true, ""},
+      // Profile 3 is active now and its record (at 75) still holds its own mode 04.
+      {"profile 3 with mode 04", [&] { return bus.Notify("keyboard", 0x1003); }, false,
+       "ignored: settings byte 1 is 04, not fe (the keyboard renders its own lighting)"},
+      {"mode fe in profile 3", [&] { return bus.Keyboard().Poke(Memory::kSettings, 3 * 25 + 1, {0xFE}); }, true, ""},
+      {"active profile 9", [&] { return bus.Keyboard().Poke(Memory::kSettings, 0, {9}); }, false,
+       "ignored: active profile 9 has no settings record"},
+  };
+  uint32_t frames = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.setup()) << c.what;
+    ASSERT_TRUE(bus.Keyboard().Poke(Memory::kLightFrame, 0, {0, 0, 0}));
+    bus.ClearWireLog();
+    const Packet a = Exchange(kKeyboardPid, frame);
+    EXPECT_EQ(a[7], kStatusOk) << c.what;
+    EXPECT_EQ(shown(), c.shows) << c.what;
+    if (c.shows) ++frames;
+    EXPECT_EQ(bus.Keyboard().LightFrameCount(), frames) << c.what;
+    const auto log = bus.WireLog();
+    if (c.shows) {
+      EXPECT_EQ(log.size(), 2u) << c.what;
+    } else {
+      ASSERT_EQ(log.size(), 3u) << c.what;
+      EXPECT_EQ(log[1], WireLog::FormatNote("keyboard", kCmdLightFrame, c.note)) << c.what;
+    }
+  }
+  // The mouse pad has no such switch: its frames are always shown.
+  EXPECT_EQ(Exchange(kPadPid, frame)[7], kStatusOk);
+  EXPECT_EQ(bus.MousePad().LightFrameCount(), 1u);
+}
+
+// Bytes 0 and 4 of the power status both carry a battery level; a host that reads one for
+// the other must show a different number.
+TEST_F(FirmwareTest, PowerStatusBytesZeroAndFourDiffer) {
+  for (const char* name : {"keyboard", "mouse", "mousepad", "headset"}) {
+    const auto power = bus.Model(name).Read(Memory::kPower);
+    ASSERT_EQ(power.size(), 6u) << name;
+    EXPECT_NE(power[0], power[4]) << name;
+  }
 }
 
 TEST_F(FirmwareTest, ReceiverAnswersAaWhileItsPeripheralIsOff) {
