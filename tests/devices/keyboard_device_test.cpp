@@ -516,3 +516,59 @@ TEST_F(KeyboardWorkerTest, TheReadRunsOnTheWorkerAndIsAppliedOnTheWindowThread) 
 
 }  // namespace
 }  // namespace lumvey::test
+
+namespace lumvey::test {
+namespace {
+
+// A page whose profile bar holds two profiles: the keyboard's profile number 1 is the second.
+class ProfileBarPage : public devices::IDevicePage {
+ public:
+  explicit ProfileBarPage(devices::COssiranKeyboardDevice& kb) : kb_(kb) {}
+  void SelectDeviceProfile(int profile) override {
+    selected.push_back(profile);
+    if (profile == 1) kb_.SetProfileId(L"second-profile");
+  }
+  std::vector<int> selected;
+
+ private:
+  devices::COssiranKeyboardDevice& kb_;
+};
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(KeyboardDeviceTest, AProfileSwitchOnTheKeyboardSelectsItsProfileBeforeTheSettingsAreReadIn) {
+  auto& kb = AttachKeyboard();
+  kb.ReadDevice();
+  const std::string first = folder_ + "profile-under-test.Json";
+  const std::string before = FileText(first);
+  ASSERT_FALSE(before.empty());
+  // The keyboard switched to its profile 1, which runs static light (mode 6).
+  const auto codes = kb.LightModes().codes;
+  ASSERT_GT(codes.size(), 6u);
+  ASSERT_TRUE(bus_->Keyboard().Poke(Memory::kSettings, 0, {1}));
+  ASSERT_TRUE(bus_->Keyboard().Poke(Memory::kSettings, devices::kSettingsRecordStride + 1, {codes[6]}));
+  ProfileBarPage page(kb);
+  kb.AttachPage(&page);
+  EXPECT_EQ(kb.OnNotification(0x402, devices::NotificationLink::kCable).kind, KeyboardNotification::kProfileChanged);
+  EXPECT_EQ(kb.ResyncDevice(), 1);
+  EXPECT_EQ(page.selected, std::vector<int>{1});
+  EXPECT_EQ(kb.ProfileId(), L"second-profile");
+  EXPECT_EQ(kb.GetLightSettings().SelectItem, 6);
+  // The keyboard's settings went into the profile it now uses; the first one is untouched.
+  EXPECT_EQ(FileText(first), before);
+  Json::Value second;
+  std::ifstream in(folder_ + "second-profile.Json");
+  ASSERT_TRUE(in.good()) << "the selected profile was not saved";
+  in >> second;
+  EXPECT_EQ(second["Device"][0]["LightInfo"]["SelectItem"].asInt(), 6);
+  // A resync without a profile change leaves the bar alone.
+  EXPECT_EQ(kb.ResyncDevice(), 1);
+  EXPECT_EQ(page.selected.size(), 1u);
+  kb.AttachPage(nullptr);
+}
+
+}  // namespace
+}  // namespace lumvey::test

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "devices/lighting/base_effects.h"
+#include "devices/lighting/family_effects.h"
 #include "devices/lighting/light_frame.h"
 #include "devices/lighting/light_tables.h"
 #include "profiles/profile_records.h"
@@ -35,47 +36,49 @@ inline constexpr int kModeCustomColours = 20;
 inline constexpr int kModeAudio = 29;
 inline constexpr int kModeFedColour = 30;
 
-class KeyboardEffects {
+class KeyboardEffects final : public IFamilyEffects {
  public:
   explicit KeyboardEffects(uint32_t seed);
 
-  void SetSettings(const LightInfoRecord& settings) { m_settings = settings; }
-  const LightInfoRecord& Settings() const { return m_settings; }
-  void SetAudioLight(const AudioLightRecord& audio) { m_audio = audio; }
+  void SetSettings(const LightInfoRecord& settings) override { m_settings = settings; }
+  const LightInfoRecord& Settings() const override { return m_settings; }
+  void SetAudioLight(const AudioLightRecord& audio) override { m_audio = audio; }
   // The sequence played by modes without a generator; null plays an empty sequence (dark).
   // The caller keeps it alive and, when it is shared, locks it around DrawFrame.
-  void SetSequence(EffectSequence* sequence) { m_sequence = sequence; }
+  void SetSequence(EffectSequence* sequence) override { m_sequence = sequence; }
 
   // Clears intensities, phases, colour indices, pressed-key masks, the frame counter and the
   // drawn frame (so no colour of the previous mode lingers on keys the new one leaves alone).
-  void ResetEffectState();
+  void ResetEffectState() override;
   // The mode's priming step, then the colour indices spaced 33 apart. Mode 20 takes the custom
   // colours into the frame.
-  void Prime(int mode);
+  void Prime(int mode) override;
 
   // Counter steps between two frames of a mode at a speed level (speed above 4 counts as 4).
   static int IntervalTicks(int mode, int speed);
   // True for the modes that draw the effect sequence.
   static bool DrawsSequence(int mode);
+  int ModeInterval(int mode, int speed) const override { return IntervalTicks(mode, speed); }
+  bool ModeDrawsSequence(int mode) const override { return DrawsSequence(mode); }
 
   // One frame of the current mode (Settings().SelectItem) into `frame`.
-  void DrawFrame(Frame& frame, uint64_t nowMs);
+  void DrawFrame(Frame& frame, uint64_t nowMs) override;
 
   // A key at `position` pressed (kKeyPressed) or released (kKeyReleased): modes 7, 8, 9 and 25
   // react, the others ignore it, as they ignore positions outside the frame.
-  void OnKeyEvent(int position, int event);
+  void OnKeyEvent(int position, int event) override;
   // 25 audio levels; extra values are ignored, missing ones count as silence. In mode 29 with
   // audio style 2 each call also feeds the beat detection.
-  void FeedAudioLevels(std::span<const int32_t> levels);
+  void FeedAudioLevels(std::span<const int32_t> levels) override;
   // Six values; mode 30 shows the first three as red, green and blue.
-  void FeedColour(std::span<const int32_t> values);
+  void FeedColour(std::span<const int32_t> values) override;
 
-  void SetCustomColours(const std::array<Rgb, kFrameSize>& colours) { m_custom = colours; }
-  void SetCustomColour(int position, Rgb colour);
-  Rgb CustomColour(int position) const;
+  void SetCustomColours(const std::array<Rgb, kFrameSize>& colours) override { m_custom = colours; }
+  void SetCustomColour(int position, Rgb colour) override;
+  Rgb CustomColour(int position) const override;
 
   // The frame as drawn so far (priming shows here before the first DrawFrame).
-  const Frame& CurrentFrame() const { return m_frame; }
+  const Frame& CurrentFrame() const override { return m_frame; }
 
   // Read-only views for tests and diagnostics.
   const FadeLevels& Fade() const { return m_fade; }

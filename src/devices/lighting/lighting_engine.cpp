@@ -9,16 +9,16 @@ uint64_t SteadyClock::NowMs() const {
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-KeyboardLightingEngine::KeyboardLightingEngine(const IClock& clock, uint32_t seed)
-    : m_clock(clock), m_effects(seed) {
+LightingEngine::LightingEngine(const IClock& clock, std::unique_ptr<IFamilyEffects> effects)
+    : m_clock(clock), m_effectsOwned(std::move(effects)), m_effects(*m_effectsOwned) {
   m_effects.SetSequence(&m_sequence);
 }
 
-KeyboardLightingEngine::~KeyboardLightingEngine() { Stop(); }
+LightingEngine::~LightingEngine() { Stop(); }
 
 // ---- settings and input --------------------------------------------------------------------
 
-bool KeyboardLightingEngine::ApplySettings(const LightInfoRecord& light, const AudioLightRecord& audio, bool reprime) {
+bool LightingEngine::ApplySettings(const LightInfoRecord& light, const AudioLightRecord& audio, bool reprime) {
   std::lock_guard lock(m_stateLock);
   const bool prime = !m_primed || reprime || light.SelectItem != m_effects.Settings().SelectItem;
   m_effects.SetSettings(light);
@@ -31,60 +31,60 @@ bool KeyboardLightingEngine::ApplySettings(const LightInfoRecord& light, const A
   return prime;
 }
 
-void KeyboardLightingEngine::ResetAndPrime() {
+void LightingEngine::ResetAndPrime() {
   std::lock_guard lock(m_stateLock);
   m_effects.ResetEffectState();
   m_effects.Prime(m_effects.Settings().SelectItem);
 }
 
-LightInfoRecord KeyboardLightingEngine::Settings() const {
+LightInfoRecord LightingEngine::Settings() const {
   std::lock_guard lock(m_stateLock);
   return m_effects.Settings();
 }
 
-void KeyboardLightingEngine::LoadPerKeyList(std::vector<LightListRecord> list) {
+void LightingEngine::LoadPerKeyList(std::vector<LightListRecord> list) {
   std::lock_guard lock(m_listLock);
   m_overlay.Load(std::move(list));
 }
 
-void KeyboardLightingEngine::LoadSequence(std::vector<CustomLightStep> steps) {
+void LightingEngine::LoadSequence(std::vector<CustomLightStep> steps) {
   std::lock_guard lock(m_sequenceLock);
   m_sequence.Load(std::move(steps));
 }
 
-void KeyboardLightingEngine::SetCustomColours(const std::array<Rgb, kFrameSize>& colours) {
+void LightingEngine::SetCustomColours(const std::array<Rgb, kFrameSize>& colours) {
   std::lock_guard lock(m_stateLock);
   m_effects.SetCustomColours(colours);
 }
 
-void KeyboardLightingEngine::SetCustomColour(int position, Rgb colour) {
+void LightingEngine::SetCustomColour(int position, Rgb colour) {
   std::lock_guard lock(m_stateLock);
   m_effects.SetCustomColour(position, colour);
 }
 
-Rgb KeyboardLightingEngine::CustomColour(int position) const {
+Rgb LightingEngine::CustomColour(int position) const {
   std::lock_guard lock(m_stateLock);
   return m_effects.CustomColour(position);
 }
 
-void KeyboardLightingEngine::OnKeyEvent(int position, int event) {
+void LightingEngine::OnKeyEvent(int position, int event) {
   std::lock_guard lock(m_stateLock);
   m_effects.OnKeyEvent(position, event);
 }
 
-void KeyboardLightingEngine::FeedAudioLevels(std::span<const int32_t> levels) {
+void LightingEngine::FeedAudioLevels(std::span<const int32_t> levels) {
   std::lock_guard lock(m_stateLock);
   m_effects.FeedAudioLevels(levels);
 }
 
-void KeyboardLightingEngine::FeedColour(std::span<const int32_t> values) {
+void LightingEngine::FeedColour(std::span<const int32_t> values) {
   std::lock_guard lock(m_stateLock);
   m_effects.FeedColour(values);
 }
 
 // ---- catching up ---------------------------------------------------------------------------
 
-uint32_t KeyboardLightingEngine::CatchUp() {
+uint32_t LightingEngine::CatchUp() {
   std::lock_guard catchUp(m_catchUpLock);
   const uint64_t now = m_clock.NowMs();
   uint32_t ticks = 0;
@@ -104,9 +104,9 @@ uint32_t KeyboardLightingEngine::CatchUp() {
     m_lastTickMs = now;
 
     const LightInfoRecord& settings = m_effects.Settings();
-    const int interval = KeyboardEffects::IntervalTicks(settings.SelectItem, settings.Speed);
+    const int interval = m_effects.ModeInterval(settings.SelectItem, settings.Speed);
     std::unique_lock sequenceLock(m_sequenceLock, std::defer_lock);
-    if (KeyboardEffects::DrawsSequence(settings.SelectItem)) sequenceLock.lock();
+    if (m_effects.ModeDrawsSequence(settings.SelectItem)) sequenceLock.lock();
     for (uint32_t i = 0; i < ticks; ++i) {
       const uint64_t passMs = now - (ticks - 1 - i);  // the pass's own time
       // The counter advances only in a pass that finds the clock more than 1 ms past the
@@ -136,31 +136,31 @@ uint32_t KeyboardLightingEngine::CatchUp() {
   return drawn;
 }
 
-Frame KeyboardLightingEngine::TakeFrame() {
+Frame LightingEngine::TakeFrame() {
   CatchUp();
   return CurrentFrame();
 }
 
-Frame KeyboardLightingEngine::CurrentFrame() const {
+Frame LightingEngine::CurrentFrame() const {
   std::lock_guard lock(m_frameLock);
   return m_published;
 }
 
-uint64_t KeyboardLightingEngine::PublishedLoopMs() const {
+uint64_t LightingEngine::PublishedLoopMs() const {
   std::lock_guard lock(m_frameLock);
   return m_publishedLoopMs;
 }
 
 // ---- the thread ----------------------------------------------------------------------------
 
-void KeyboardLightingEngine::Start(ILightingHost& host) {
+void LightingEngine::Start(ILightingHost& host) {
   std::lock_guard lock(m_threadLock);
   if (m_thread.joinable()) return;
   m_stop = false;
   m_thread = std::thread([this, &host] { Run(host); });
 }
 
-void KeyboardLightingEngine::Stop() {
+void LightingEngine::Stop() {
   std::thread thread;
   {
     std::lock_guard lock(m_threadLock);
@@ -171,17 +171,17 @@ void KeyboardLightingEngine::Stop() {
   if (thread.joinable()) thread.join();
 }
 
-bool KeyboardLightingEngine::Running() const {
+bool LightingEngine::Running() const {
   std::lock_guard lock(m_threadLock);
   return m_thread.joinable();
 }
 
-bool KeyboardLightingEngine::WaitingForDemand() const {
+bool LightingEngine::WaitingForDemand() const {
   std::lock_guard lock(m_threadLock);
   return m_waitingForDemand;
 }
 
-void KeyboardLightingEngine::SetDemand(bool on) {
+void LightingEngine::SetDemand(bool on) {
   {
     std::lock_guard lock(m_threadLock);
     m_demand = on;
@@ -189,7 +189,7 @@ void KeyboardLightingEngine::SetDemand(bool on) {
   m_wake.notify_all();
 }
 
-void KeyboardLightingEngine::SetPublishPeriod(std::chrono::milliseconds period) {
+void LightingEngine::SetPublishPeriod(std::chrono::milliseconds period) {
   {
     std::lock_guard lock(m_threadLock);
     m_period = std::max(period, std::chrono::milliseconds{1});
@@ -197,13 +197,13 @@ void KeyboardLightingEngine::SetPublishPeriod(std::chrono::milliseconds period) 
   m_wake.notify_all();
 }
 
-bool KeyboardLightingEngine::ThreadCpuClock(clockid_t* clock) const {
+bool LightingEngine::ThreadCpuClock(clockid_t* clock) const {
   std::lock_guard lock(m_threadLock);
   if (!m_thread.joinable() || clock == nullptr) return false;
   return pthread_getcpuclockid(const_cast<std::thread&>(m_thread).native_handle(), clock) == 0;
 }
 
-void KeyboardLightingEngine::Run(ILightingHost& host) {
+void LightingEngine::Run(ILightingHost& host) {
   using Clock = std::chrono::steady_clock;
   std::unique_lock lock(m_threadLock);
   // Wake-ups keep a fixed beat (deadline after deadline), so a consumer on its own 5 ms timer

@@ -1,7 +1,8 @@
 #pragma once
-// The lighting engine one keyboard device owns: its effect state, per-key effect list and
-// effect sequence behind their locks, the thread that renders them, and the last frame it
-// published for the page and the frame sender.
+// The lighting engine a device owns: its family's effects (the keyboard's thirty modes, or a
+// short mode table), the per-key effect list and effect sequence behind their locks, the
+// thread that renders them, and the last frame it published for the page and the frame
+// sender.
 //
 // Scheduling. The lighting loop of the design passes every millisecond; a pass advances the
 // tick counter only when the clock has moved by more than 1 ms since the counter last
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <span>
@@ -28,6 +30,7 @@
 #include <time.h>
 
 #include "devices/lighting/effect_sequence.h"
+#include "devices/lighting/family_effects.h"
 #include "devices/lighting/keyboard_effects.h"
 #include "devices/lighting/light_frame.h"
 #include "devices/lighting/per_key_overlay.h"
@@ -60,12 +63,12 @@ inline constexpr uint32_t kMaxCatchUpTicks = 1000;
 inline constexpr std::chrono::milliseconds kDefaultPublishPeriod{5};
 inline constexpr std::chrono::milliseconds kClosedTransportPause{100};
 
-class KeyboardLightingEngine {
+class LightingEngine {
  public:
-  explicit KeyboardLightingEngine(const IClock& clock, uint32_t seed = std::random_device{}());
-  ~KeyboardLightingEngine();  // stops the thread if the owner forgot
-  KeyboardLightingEngine(const KeyboardLightingEngine&) = delete;
-  KeyboardLightingEngine& operator=(const KeyboardLightingEngine&) = delete;
+  LightingEngine(const IClock& clock, std::unique_ptr<IFamilyEffects> effects);
+  virtual ~LightingEngine();  // stops the thread if the owner forgot
+  LightingEngine(const LightingEngine&) = delete;
+  LightingEngine& operator=(const LightingEngine&) = delete;
 
   // Takes the light and audio-light settings. Resets the effect state and primes the new mode
   // when the mode changed, when `reprime` is set (mode 20 reloading its colours), and always on
@@ -130,7 +133,8 @@ class KeyboardLightingEngine {
   //  held while any of the above is taken.
   std::mutex m_catchUpLock;
   mutable std::mutex m_stateLock;
-  KeyboardEffects m_effects;
+  std::unique_ptr<IFamilyEffects> m_effectsOwned;
+  IFamilyEffects& m_effects;
   uint32_t m_tickCounter = 0;
   uint64_t m_lastTickMs = 0;     // the time of the last pass run
   uint64_t m_countedMs = 0;      // the time the counter last advanced
@@ -158,6 +162,13 @@ class KeyboardLightingEngine {
   bool m_waitingForDemand = false;
   std::chrono::milliseconds m_period = kDefaultPublishPeriod;
   std::thread m_thread;
+};
+
+// The keyboard's engine: the engine over the keyboard's thirty modes.
+class KeyboardLightingEngine final : public LightingEngine {
+ public:
+  explicit KeyboardLightingEngine(const IClock& clock, uint32_t seed = std::random_device{}())
+      : LightingEngine(clock, std::make_unique<KeyboardEffects>(seed)) {}
 };
 
 }  // namespace lumvey::lighting
