@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "panels/device_key_button.h"
+#include "panels/widgets/device_key_button.h"
 #include "panels/panel_controls.h"
 #include "platform/text/utf8.h"
 #include "qt_bench_app.h"

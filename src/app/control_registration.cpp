@@ -1,6 +1,6 @@
 #include "app/control_registration.h"
 
-#include "panels/keyboard_page.h"
+#include "panels/keyboard/keyboard_page.h"
 #include "panels/panel_controls.h"
 #include "ui/control_factory.h"
 

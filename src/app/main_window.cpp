@@ -12,7 +12,7 @@
 #include "panels/device_option.h"
 #include "panels/device_profile.h"
 #include "panels/mp_device_power.h"
-#include "panels/keyboard_page.h"
+#include "panels/keyboard/keyboard_page.h"
 #include "panels/keyset_control.h"
 #include "panels/panel_controls.h"
 #include "platform/ipc/program_bus.h"

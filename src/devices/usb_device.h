@@ -30,7 +30,7 @@
 #include "device_link/command_transport.h"
 #include "device_link/device_slots.h"
 #include "device_link/link_switch.h"
-#include "devices/device_page.h"
+#include "devices/page_interface.h"
 #include "devices/device_worker.h"
 #include "devices/lighting/light_frame.h"
 #include "devices/notification_listener.h"

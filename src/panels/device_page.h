@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "devices/device_page.h"
+#include "devices/page_interface.h"
 #include "devices/usb_device.h"
 #include "panels/notification_routes.h"
 #include "ui/layouts.h"

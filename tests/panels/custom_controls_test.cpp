@@ -2,17 +2,17 @@
 // button's delete corner, the audio strip's bars, the record button's pulse, the chart and
 // the window host.
 #include "panel_test_support.h"
-#include "panels/audio_record.h"
-#include "panels/chart_view.h"
-#include "panels/circle_progress.h"
-#include "panels/device_key_button.h"
+#include "panels/widgets/audio_record.h"
+#include "panels/widgets/chart_view.h"
+#include "panels/widgets/circle_progress.h"
+#include "panels/widgets/device_key_button.h"
 #include "panels/device_option.h"
-#include "panels/hand_img_button.h"
-#include "panels/hand_img_select_button.h"
+#include "panels/widgets/hand_img_button.h"
+#include "panels/widgets/hand_img_select_button.h"
 #include "panels/mp_device_power.h"
-#include "panels/redio_macro_button.h"
-#include "panels/select_panel.h"
-#include "panels/wnd_host.h"
+#include "panels/widgets/redio_macro_button.h"
+#include "panels/widgets/select_panel.h"
+#include "panels/widgets/wnd_host.h"
 
 namespace lumvey::panels::testing {
 namespace {

@@ -2,7 +2,7 @@
 // key-set mark only while it is not hidden and the selection only while selected; pushing
 // the colour it already shows asks for no repaint.
 #include "panel_test_support.h"
-#include "panels/device_key_button.h"
+#include "panels/widgets/device_key_button.h"
 
 namespace lumvey::panels::testing {
 namespace {

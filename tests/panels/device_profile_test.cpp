@@ -8,7 +8,7 @@
 
 #include "panel_test_support.h"
 #include "panels/device_profile.h"
-#include "panels/keyboard_page.h"
+#include "panels/keyboard/keyboard_page.h"
 #include "profiles/json_file.h"
 #include "tests/common/temp_folder.h"
 

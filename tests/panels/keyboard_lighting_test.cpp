@@ -3,7 +3,7 @@
 // built but not sent), and one change at a time as the window routes it.
 #include <stdlib.h>
 
-#include "panels/keyboard_lighting.h"
+#include "panels/keyboard/keyboard_lighting.h"
 #include "tests/common/temp_folder.h"
 #include "tests/panels/panel_test_support.h"
 #include "ui/option.h"

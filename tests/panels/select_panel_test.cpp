@@ -4,8 +4,8 @@
 #include <set>
 
 #include "panel_test_support.h"
-#include "panels/device_key_button.h"
-#include "panels/select_panel.h"
+#include "panels/widgets/device_key_button.h"
+#include "panels/widgets/select_panel.h"
 
 namespace lumvey::panels::testing {
 namespace {

@@ -11,10 +11,10 @@
 #include "devices/key_function_table.h"
 #include "devices/keyboard_positions.h"
 #include "panel_test_support.h"
-#include "panels/device_key_button.h"
+#include "panels/widgets/device_key_button.h"
 #include "panels/device_option.h"
 #include "panels/mp_device_power.h"
-#include "panels/select_panel.h"
+#include "panels/widgets/select_panel.h"
 
 namespace lumvey::panels::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "panels/audio_record.h"
+#include "panels/widgets/audio_record.h"
 
 #include <algorithm>
 

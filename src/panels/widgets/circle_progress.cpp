@@ -1,4 +1,4 @@
-#include "panels/circle_progress.h"
+#include "panels/widgets/circle_progress.h"
 
 #include <algorithm>
 

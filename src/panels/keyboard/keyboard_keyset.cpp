@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devices/macro_image.h"
-#include "panels/keyboard_page.h"
+#include "panels/keyboard/keyboard_page.h"
 #include "panels/keyset_control.h"
 #include "platform/input/low_level_input.h"
 #include "platform/trace/trace.h"

@@ -1,4 +1,4 @@
-#include "panels/chart_view.h"
+#include "panels/widgets/chart_view.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "panels/keyboard_page.h"
+#include "panels/keyboard/keyboard_page.h"
 #include "platform/trace/trace.h"
 #include "ui/option.h"
 #include "ui/resource_manager.h"

@@ -1,4 +1,4 @@
-#include "panels/redio_macro_button.h"
+#include "panels/widgets/redio_macro_button.h"
 
 #include <algorithm>
 #include <string>

@@ -8,7 +8,7 @@
 
 #include "devices/keyboard_device.h"
 #include "panels/device_page.h"
-#include "panels/keyboard_lighting.h"
+#include "panels/keyboard/keyboard_lighting.h"
 
 namespace lumvey::panels {
 

@@ -1,4 +1,4 @@
-#include "panels/hand_img_select_button.h"
+#include "panels/widgets/hand_img_select_button.h"
 
 #include "ui/attribute_values.h"
 

@@ -1,9 +1,9 @@
-#include "panels/select_panel.h"
+#include "panels/widgets/select_panel.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "panels/device_key_button.h"
+#include "panels/widgets/device_key_button.h"
 #include "ui/attribute_values.h"
 
 namespace lumvey::panels {

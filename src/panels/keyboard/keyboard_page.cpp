@@ -1,16 +1,16 @@
-#include "panels/keyboard_page.h"
+#include "panels/keyboard/keyboard_page.h"
 
 #include <algorithm>
 #include <cwctype>
 #include <string>
 
 #include "devices/key_function_table.h"
-#include "panels/device_key_button.h"
+#include "panels/widgets/device_key_button.h"
 #include "panels/device_option.h"
 #include "panels/device_profile.h"
-#include "panels/keyboard_macro_host.h"
+#include "panels/keyboard/keyboard_macro_host.h"
 #include "panels/mp_device_power.h"
-#include "panels/select_panel.h"
+#include "panels/widgets/select_panel.h"
 #include "platform/files/data_folders.h"
 #include "platform/trace/trace.h"
 #include "profiles/profile_list.h"

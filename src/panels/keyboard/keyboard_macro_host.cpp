@@ -1,8 +1,8 @@
-#include "panels/keyboard_macro_host.h"
+#include "panels/keyboard/keyboard_macro_host.h"
 
 #include "device_link/supported_devices.h"
 #include "platform/files/data_folders.h"
-#include "panels/keyboard_page.h"
+#include "panels/keyboard/keyboard_page.h"
 #include "platform/trace/trace.h"
 #include "profiles/profile_list.h"
 

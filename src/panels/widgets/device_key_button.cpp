@@ -1,4 +1,4 @@
-#include "panels/device_key_button.h"
+#include "panels/widgets/device_key_button.h"
 
 #include <algorithm>
 

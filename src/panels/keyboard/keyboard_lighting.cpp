@@ -1,4 +1,4 @@
-#include "panels/keyboard_lighting.h"
+#include "panels/keyboard/keyboard_lighting.h"
 
 #include <algorithm>
 

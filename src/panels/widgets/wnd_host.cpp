@@ -1,4 +1,4 @@
-#include "panels/wnd_host.h"
+#include "panels/widgets/wnd_host.h"
 
 #include "ui/paint_manager.h"
 #include "ui/window_wnd.h"
