@@ -100,10 +100,8 @@ int ChunkedRead(CCommandTransport& t, const Transfer& x, std::span<uint8_t> dest
 int BeginTransaction(CCommandTransport& t) {
   if (!t.IsOpen()) return kNoAnswer;
   if (t.TakeTurn() != kOk) return kDeviceInUse;
-  t.Turn().HoldForTransaction();
-  const int r = SinglePacket(t, kCmdBeginTransaction);
-  t.GiveTurn();  // the hold keeps it
-  return r;
+  t.Turn().HoldForTransaction();  // the take above is given back by EndTransaction
+  return SinglePacket(t, kCmdBeginTransaction);
 }
 
 int EndTransaction(CCommandTransport& t) {

@@ -56,8 +56,8 @@ class DeviceTurn {
   void Give();
 
   // A transaction keeps the turn from its begin to its end on the thread that began it.
-  void HoldForTransaction();            // after a Take that succeeded: keeps it
-  bool ReleaseTransaction();            // the calling thread's innermost hold, if any
+  void HoldForTransaction();  // after a Take that succeeded: that take is kept until ReleaseTransaction
+  bool ReleaseTransaction();  // gives back the calling thread's innermost hold, if it has one
 
   bool HeldByThisThread() const;
   bool HeldByAnotherThread() const;
