@@ -55,16 +55,20 @@ TEST_F(SharedDeviceTest, ProgramAndLumveyctlTakeTurnsOnOneKeyboard) {
   const auto settings = bus_->Keyboard().Read(Memory::kSettings);
   const std::string info = "\"info\":\"" + Hex(bus_->Keyboard().Read(Memory::kInfo)) + "\"";
 
-  // A level of its own from now on: the program's next poll (every 5 s) shows it.
+  // A level of its own from now on: the program's next poll (every 5 s) reads it.
   ASSERT_TRUE(bus_->Keyboard().Poke(Memory::kPower, 0, {77, 2, 0, 0, 77, 0}));
+  const uint32_t polls = bus_->Keyboard().CommandCount(0x1A);
   std::vector<CliRun> runs;
   std::set<std::string> shown;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-  while ((runs.size() < 8 || Text("device_power_value") != "77%") && std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((runs.size() < 8 || bus_->Keyboard().CommandCount(0x1A) == polls) &&
+         std::chrono::steady_clock::now() < deadline) {
     runs.push_back(Lumveyctl("show --device keyboard --json"));
     shown.insert(Text("device_power_value"));
   }
-  ASSERT_EQ(Text("device_power_value"), "77%") << "the program did not poll the power meanwhile";
+  ASSERT_GT(bus_->Keyboard().CommandCount(0x1A), polls) << "the program did not poll the power meanwhile";
+  EXPECT_TRUE(WaitUntil([&] { return Text("device_power_value") == "77%"; }, std::chrono::seconds(5)))
+      << Text("device_power_value");
   for (const std::string& level : shown) EXPECT_TRUE(level == "80%" || level == "77%") << level;
 
   ASSERT_GE(runs.size(), 8u);
