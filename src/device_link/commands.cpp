@@ -94,14 +94,17 @@ int ChunkedRead(CCommandTransport& t, const Transfer& x, std::span<uint8_t> dest
 
 }  // namespace
 
-// The group between begin and end is the device's alone: the turn taken here is kept until
-// EndTransaction on this thread, whatever the begin's answer (the device code sends the end
-// either way).
+// The group between begin and end is the device's alone: when the device accepts the begin,
+// the turn taken here is kept until EndTransaction on this thread (the thread that begins a
+// transaction ends it). A begin the device did not accept keeps nothing; the commands of
+// the group then take the turn one by one, and the end gives back nothing.
 int BeginTransaction(CCommandTransport& t) {
   if (!t.IsOpen()) return kNoAnswer;
   if (t.TakeTurn() != kOk) return kDeviceInUse;
   t.Turn().HoldForTransaction();  // the take above is given back by EndTransaction
-  return SinglePacket(t, kCmdBeginTransaction);
+  const int r = SinglePacket(t, kCmdBeginTransaction);
+  if (r != kOk) t.Turn().ReleaseTransaction();
+  return r;
 }
 
 int EndTransaction(CCommandTransport& t) {
