@@ -29,6 +29,7 @@ std::string ExplainResult(int result, uint32_t timeoutMs) {
     case link::kAnswerStatusFF: return "the device reports that the command failed (status 0xFF)";
     case link::kAnswerStatusFE: return "the device rejected the command (status 0xFE: bad length, address or checksum)";
     case link::kBadProfile: return "the device keeps a key table for profile 0 only";
+    case link::kDeviceInUse: return "another program kept the device busy; nothing was sent (try again)";
     default: return "unknown result " + std::to_string(result);
   }
 }

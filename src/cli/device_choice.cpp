@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 
 #include "cli/cli_output.h"
 #include "device_link/attach.h"
@@ -146,12 +148,35 @@ int OpenCommandTransport(const Invocation& inv, link::CCommandTransport& transpo
   }
   const auto chosen = ChooseInterface(inv, kRoleCommand, status);
   if (!chosen) return status;
+  WaitForTurnPolitely(transport, inv.err);
   if (!AttachCommandInterface(transport, chosen->type, chosen->path.c_str())) {
-    return Fail(inv.err, kExitFailed,
-                "cannot open " + text::ToUtf8(chosen->path) +
-                    " (is it present, and may you use it? README tells how to allow it)");
+    return Fail(inv.err, kExitFailed, DescribeOpenFailure(transport, chosen->type, chosen->path));
   }
   return kExitOk;
+}
+
+void WaitForTurnPolitely(link::CCommandTransport& transport, std::ostream& err) {
+  // One line per run, however many waits: the user needs to know why nothing happens.
+  auto said = std::make_shared<std::atomic<bool>>(false);
+  transport.SetTurnWait(kCliTurnWaitMs, [&err, said] {
+    if (said->exchange(true)) return;
+    err << kProgramName << ": the device is in use by another program; waiting up to " << kCliTurnWaitMs / 1000
+        << " s for its turn" << std::endl;
+  });
+}
+
+std::string DescribeOpenFailure(link::CCommandTransport& transport, uint16_t type, const std::wstring& path) {
+  const HidError error = (IsReceiverType(type) ? transport.Receiver() : transport.Wired()).LastError();
+  std::string message = "cannot open " + text::ToUtf8(path);
+  if (error.kind == HidErrorKind::kNone) return message;
+  message += ": " + text::ToUtf8(error.text);
+  switch (error.kind) {
+    case HidErrorKind::kNoPermission: message += " (README tells how to allow it)"; break;
+    case HidErrorKind::kNotPresent:
+    case HidErrorKind::kDeviceChanged: message += " (see '" + std::string(kProgramName) + " list')"; break;
+    default: break;
+  }
+  return message;
 }
 
 }  // namespace lumvey::cli

@@ -5,6 +5,7 @@
 // "--path PATH" (a path from `lumveyctl list`) and explain a path that cannot be right.
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,21 @@ struct ChosenInterface {
 std::optional<ChosenInterface> ChooseInterface(const Invocation& inv, uint16_t role, int& status);
 
 // ChooseInterface for the command role, then opens the transport on it as the program does
-// (with the time-outs of --timeout when given).
+// (with the time-outs of --timeout when given), waiting for the device's turn as
+// WaitForTurnPolitely says.
 // kExitOk, or the exit status after the message was printed.
 int OpenCommandTransport(const Invocation& inv, link::CCommandTransport& transport);
+
+// How long lumveyctl waits for a device that another program (the program, another
+// lumveyctl) is using before it gives up.
+inline constexpr uint32_t kCliTurnWaitMs = 5000;
+// Makes the transport wait up to kCliTurnWaitMs for the device's turn and say once on err
+// that it waits, when the wait lasts.
+void WaitForTurnPolitely(link::CCommandTransport& transport, std::ostream& err);
+
+// "cannot open PATH: why", the why from the HID layer's last error on the interface that
+// AttachCommandInterface opened for `type`.
+std::string DescribeOpenFailure(link::CCommandTransport& transport, uint16_t type, const std::wstring& path);
 
 // Why the HID interfaces could not be listed, in words.
 std::string DescribeListingFailure();

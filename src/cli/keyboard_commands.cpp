@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "cli/cli_args.h"
+#include "cli/device_choice.h"
 #include "device_link/attach.h"
 #include "device_link/interface_match.h"
 #include "devices/keyboard_device.h"
@@ -215,6 +216,7 @@ std::string ResultText(int r) {
     case -102: return "the device refused (status 0xFF)";
     case -103: return "the device refused (status 0xFE)";
     case -201: return "invalid profile number";
+    case -104: return "another program kept the keyboard busy";
     default: return "result " + std::to_string(r);
   }
 }
@@ -242,8 +244,9 @@ bool Open(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, st
   }
   paths = *found;
   const uint16_t type = paths.onReceiver ? link::kTypeKeyboardReceiver : link::kTypeKeyboard;
+  WaitForTurnPolitely(kb.Transport(), err);
   if (!link::AttachCommandInterface(kb.Transport(), type, paths.command.c_str())) {
-    err << "lumveyctl: cannot open " << text::ToUtf8(paths.command) << " (is it present, and may you use it?)\n";
+    err << "lumveyctl: " << DescribeOpenFailure(kb.Transport(), type, paths.command) << "\n";
     return false;
   }
   kb.SetOnReceiver(paths.onReceiver);
@@ -253,12 +256,20 @@ bool Open(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, st
   return true;
 }
 
+// Says why the keyboard's turn was not had, when that is why a read failed.
+bool ExplainBusy(COssiranKeyboardDevice& kb, std::ostream& err) {
+  if (kb.Transport().TurnTimeouts() == 0) return false;
+  err << "lumveyctl: the keyboard stayed in use by another program for " << kCliTurnWaitMs / 1000
+      << " s; try again when it is done\n";
+  return true;
+}
+
 // Opens the keyboard, reads its identity and layout, and loads its name lists and the selected
 // profile: what every command that writes or shows the keyboard starts with.
 bool OpenAndLoad(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, std::ostream& err, int& status) {
   if (!Open(kb, o, paths, err, status)) return false;
   if (!kb.ReadIdentityAndLayout()) {
-    err << "lumveyctl: the keyboard did not give its information block and layout\n";
+    if (!ExplainBusy(kb, err)) err << "lumveyctl: the keyboard did not give its information block and layout\n";
     status = kFailed;
     return false;
   }
@@ -299,7 +310,14 @@ int Show(const Options& o, std::ostream& out, std::ostream& err) {
   KeyboardPaths paths;
   int status;
   if (!OpenAndLoad(kb, o, paths, err, status)) return status;
+  // The settings read falls back to what the profile file says when the keyboard does not
+  // answer: shown as the keyboard's state, that would be a wrong answer given as right.
+  const uint32_t failedBefore = kb.Transport().FailedExchanges();
   const int profile = kb.ResyncDevice();
+  if (kb.Transport().FailedExchanges() != failedBefore || kb.Transport().TurnTimeouts() != 0) {
+    if (!ExplainBusy(kb, err)) err << "lumveyctl: the keyboard did not answer the settings read\n";
+    return kFailed;
+  }
   const auto info = kb.DeviceInfo();
   const auto light = kb.GetLightSettings();
   const auto system = kb.System();

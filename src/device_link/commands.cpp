@@ -30,12 +30,16 @@ int JudgeStatus(int result, const Packet& answer) {
   return kOk;
 }
 
+// The device's turn first (lock order in command_transport.h), then the command's lock.
 int ExchangeLocked(CCommandTransport& t, Lock lock, const Packet& request, Packet& answer) {
   answer.fill(0);
+  if (!t.IsOpen()) return kNoAnswer;
+  if (t.TakeTurn() != kOk) return kDeviceInUse;
   std::recursive_mutex* m = LockOf(t, lock);
   if (m != nullptr) m->lock();
   const int r = t.Exchange(request.data(), request.size(), answer.data(), answer.size(), nullptr);
   if (m != nullptr) m->unlock();
+  t.GiveTurn();
   return r;
 }
 
@@ -90,11 +94,24 @@ int ChunkedRead(CCommandTransport& t, const Transfer& x, std::span<uint8_t> dest
 
 }  // namespace
 
-int BeginTransaction(CCommandTransport& t) { return SinglePacket(t, kCmdBeginTransaction); }
+// The group between begin and end is the device's alone: when the device accepts the begin,
+// the turn taken here is kept until EndTransaction on this thread (the thread that begins a
+// transaction ends it). A begin the device did not accept keeps nothing; the commands of
+// the group then take the turn one by one, and the end gives back nothing.
+int BeginTransaction(CCommandTransport& t) {
+  if (!t.IsOpen()) return kNoAnswer;
+  if (t.TakeTurn() != kOk) return kDeviceInUse;
+  t.Turn().HoldForTransaction();  // the take above is given back by EndTransaction
+  const int r = SinglePacket(t, kCmdBeginTransaction);
+  if (r != kOk) t.Turn().ReleaseTransaction();
+  return r;
+}
 
 int EndTransaction(CCommandTransport& t) {
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return SinglePacket(t, kCmdEndTransaction);
+  const int r = SinglePacket(t, kCmdEndTransaction);
+  t.Turn().ReleaseTransaction();
+  return r;
 }
 
 int ResumeLightControl(CCommandTransport& t) { return SinglePacket(t, kCmdResumeLightControl); }
@@ -147,10 +164,17 @@ int WriteKeyColours(CCommandTransport& t, std::span<const uint8_t> src, uint32_t
 int SendLightFrame(CCommandTransport& t, std::span<const uint8_t> src) {
   if (!FitsAddressSpace(0, src.size())) return kNoAnswer;
   const uint8_t chunk = t.ChunkSize();
+  if (chunk == 0) return kNoAnswer;
+  // The frame takes the device's turn whole, without waiting: a frame that finds it taken
+  // (a transaction on another thread, another program) is dropped, as is a packet that meets
+  // a busy transport. The next frame is a few milliseconds away.
+  const bool receiver = t.ReceiverMode();
+  const bool turn = !receiver && !t.Busy() && t.TakeTurn(0) == kOk;
+  const bool dropped = !receiver && !turn;
+  int result = kOk;
   Packet answer;
   for (size_t offset = 0; offset < src.size(); offset += chunk) {
-    // Frames are dropped rather than queued: the next one is a few milliseconds away.
-    if (t.Busy()) {
+    if (dropped || t.Busy()) {
       trace::Write(L"放弃灯光数据");
       continue;
     }
@@ -165,9 +189,13 @@ int SendLightFrame(CCommandTransport& t, std::span<const uint8_t> src) {
       r = t.ExchangePlain(request.data(), request.size(), answer.data(), answer.size(), nullptr);
     }
     r = JudgeStatus(r, answer);
-    if (r != kOk) return r;
+    if (r != kOk) {
+      result = r;
+      break;
+    }
   }
-  return kOk;
+  if (turn) t.GiveTurn();
+  return result;
 }
 
 int WriteMacroData(CCommandTransport& t, std::span<const uint8_t> src, size_t* written) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "device_link/commands.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -113,3 +114,27 @@ TEST_F(LumveyctlTest, ProfileCommandsShareTheDataFolderSafely) {
   EXPECT_NE(json.find("\"profilename\" : \"profile"), std::string::npos) << json;
 }
 
+
+// A device that cannot be opened: lumveyctl says why, in the HID layer's words.
+TEST_F(LumveyctlTest, SaysWhyADeviceCannotBeOpened) {
+  ASSERT_TRUE(bus_->Plug("keyboard"));
+  const CliRun run = Lumveyctl(root_, "power --path '" + root_ + "/dev/hidraw99#vid_320f&pid_50f6&mi_01&col04'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("lumveyctl: cannot open " + root_ + "/dev/hidraw99#"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("does not exist"), std::string::npos) << run.out;
+}
+
+// Another program keeps the keyboard in a transaction: lumveyctl says it waits, gives up
+// after its bounded wait with a clear message and exit status 1, and sends nothing.
+TEST_F(LumveyctlTest, WaitsForItsTurnThenGivesUpClearly) {
+  auto& program = Attach("keyboard");
+  ASSERT_EQ(lumvey::link::BeginTransaction(program), lumvey::link::kOk);
+  bus_->ClearWireLog();
+  const CliRun run = Lumveyctl(root_, "power --device keyboard");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("lumveyctl: the device is in use by another program; waiting"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("lumveyctl: another program kept the device busy"), std::string::npos) << run.out;
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(lumvey::link::EndTransaction(program), lumvey::link::kOk);
+  EXPECT_EQ(Lumveyctl(root_, "power --device keyboard").status, 0);
+}

@@ -48,6 +48,10 @@ class SimFixture : public ::testing::Test {
     char pattern[] = "/tmp/lumvey-link-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
+    // The devices' lock files go to a runtime folder of the test's own.
+    std::filesystem::create_directories(root_ + "/runtime");
+    std::filesystem::permissions(root_ + "/runtime", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (root_ + "/runtime").c_str(), 1);
     hid::SetHidTreeRoot(root_);
     bus_ = std::make_unique<sim::SimBus>(root_);
   }

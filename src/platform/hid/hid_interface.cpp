@@ -38,7 +38,47 @@ constexpr uint32_t kSocketFeatureTimeoutMs = 2000;
 // Room for the largest report plus the report id byte and the datagram kind byte.
 constexpr size_t kScratchBytes = kHidMaxReportBytes + 2;
 
+std::wstring Wide(const std::string& text) { return lumvey::text::FromUtf8(text); }
+
+std::wstring SystemText(int error) { return Wide(std::strerror(error)); }
+
+// What an errno of open() or connect() on a devnode means for the user.
+HidErrorKind KindOfOpenError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ECONNREFUSED: return HidErrorKind::kNotPresent;
+    case EACCES:
+    case EPERM: return HidErrorKind::kNoPermission;
+    case EWOULDBLOCK:
+    case EBUSY: return HidErrorKind::kBusy;
+    case ENOTSUP:
+    case ENAMETOOLONG:
+    case ENOTDIR: return HidErrorKind::kBadPath;
+    default: return HidErrorKind::kIoFailed;
+  }
+}
+
 }  // namespace
+
+const char* HidErrorKindName(HidErrorKind kind) {
+  switch (kind) {
+    case HidErrorKind::kNone: return "none";
+    case HidErrorKind::kNotPresent: return "not present";
+    case HidErrorKind::kNoPermission: return "no permission";
+    case HidErrorKind::kBusy: return "busy";
+    case HidErrorKind::kBadPath: return "bad path";
+    case HidErrorKind::kDeviceChanged: return "device changed";
+    case HidErrorKind::kDescriptorRefused: return "descriptor refused";
+    case HidErrorKind::kNotOpen: return "not open";
+    case HidErrorKind::kTimedOut: return "timed out";
+    case HidErrorKind::kAborted: return "aborted";
+    case HidErrorKind::kGone: return "device gone";
+    case HidErrorKind::kIoFailed: return "i/o failed";
+  }
+  return "unknown";
+}
 
 // Lock order: `lifecycle` first, then either `state` or `io`; no code holds `state` and
 // `io` together.
@@ -63,6 +103,9 @@ struct CHidInterface::Impl {
   std::wstring path;         // what Open asked for, kept for Reopen
   bool wantRead = false, wantWrite = false, wantExclusive = false;
   OpenState open;  // what the accessors copy from
+
+  mutable std::mutex errorLock;  // guards lastError only; taken alone
+  HidError lastError;
 
   mutable std::mutex io;  // guards the fields below
   std::condition_variable idle;
@@ -234,6 +277,9 @@ int CHidInterface::Open(const wchar_t* path, bool read, bool write, bool overlap
   std::lock_guard lifecycle(m_impl->lifecycle);
   if (path == nullptr || std::wcslen(path) > lumvey::hid::kMaxPathLength) {
     CloseLocked();
+    SetError(HidErrorKind::kBadPath, path == nullptr ? L"no path given"
+                                                     : L"the path is longer than " +
+                                                           std::to_wstring(lumvey::hid::kMaxPathLength) + L" characters");
     return 0;
   }
   {
@@ -269,25 +315,64 @@ int CHidInterface::ReopenLocked() {
     write = m_impl->wantWrite;
     exclusive = m_impl->wantExclusive;
   }
-  if (wanted.empty() || wanted.size() > kMaxPathLength) return 0;
+  if (wanted.empty() || wanted.size() > kMaxPathLength) {
+    SetError(HidErrorKind::kBadPath, wanted.empty() ? L"no path given" : L"the path is too long");
+    return 0;
+  }
 
   const wchar_t* path = wanted.c_str();
   const std::string devnode = DevnodeOfPath(path);
+  const std::wstring shown = Wide(devnode);
   HidrawNode node;
-  if (!ReadHidrawNodeOfDevnode(devnode, &node)) return 0;
+  if (!ReadHidrawNodeOfDevnode(devnode, &node)) {
+    const size_t slash = devnode.find_last_of('/');
+    struct stat st {};
+    if (devnode.compare(slash == std::string::npos ? 0 : slash + 1, 6, "hidraw") != 0) {
+      SetError(HidErrorKind::kBadPath, shown + L" is not a hidraw device node");
+    } else if (::stat(devnode.c_str(), &st) != 0) {
+      SetError(HidErrorKind::kNotPresent, shown + L" does not exist (" + SystemText(errno) + L")");
+    } else {
+      SetError(HidErrorKind::kNotPresent, L"the system does not describe " + shown + L" (no sysfs entry)");
+    }
+    return 0;
+  }
   // The node number may have passed to another device since the path was listed.
-  if (auto vid = PathToken(path, L"vid_"); vid && uint16_t(*vid) != node.vendorId) return 0;
-  if (auto pid = PathToken(path, L"pid_"); pid && uint16_t(*pid) != node.productId) return 0;
+  const auto vid = PathToken(path, L"vid_");
+  const auto pid = PathToken(path, L"pid_");
+  if ((vid && uint16_t(*vid) != node.vendorId) || (pid && uint16_t(*pid) != node.productId)) {
+    wchar_t ids[32];
+    std::swprintf(ids, 32, L"%04x:%04x", unsigned(node.vendorId), unsigned(node.productId));
+    SetError(HidErrorKind::kDeviceChanged, shown + L" now belongs to another device (" + ids + L")");
+    return 0;
+  }
 
-  auto views = HidReportDescriptor::ParseAll(node.descriptor.data(), node.descriptor.size());
+  std::string why;
+  auto views = HidReportDescriptor::ParseAll(node.descriptor.data(), node.descriptor.size(), &why);
   const uint32_t col = PathToken(path, L"&col").value_or(0);
+  if (views.empty()) {
+    SetError(HidErrorKind::kDescriptorRefused, L"the report descriptor of " + shown + L" is refused: " + Wide(why));
+    return 0;
+  }
   // No "&col" means the single collection; several collections need one named.
-  if (views.empty() || (col == 0 && views.size() != 1) || col > views.size()) return 0;
+  if ((col == 0 && views.size() != 1) || col > views.size()) {
+    SetError(HidErrorKind::kBadPath, shown + L" has " + std::to_wstring(views.size()) +
+                                         L" top-level collections; the path names " +
+                                         (col == 0 ? std::wstring(L"none") : L"collection " + std::to_wstring(col)));
+    return 0;
+  }
   std::shared_ptr<const HidReportDescriptor> descriptor = std::move(views[col == 0 ? 0 : col - 1]);
 
   bool isSocket = false;
-  lumvey::files::UniqueFd fd(OpenDevnode(devnode, read, write, exclusive, &isSocket));
-  if (!fd) return 0;
+  int error = 0;
+  lumvey::files::UniqueFd fd(OpenDevnode(devnode, read, write, exclusive, &isSocket, &error));
+  if (!fd) {
+    const HidErrorKind kind = KindOfOpenError(error);
+    std::wstring text = shown + L": " + SystemText(error);
+    if (kind == HidErrorKind::kBusy) text = shown + L" is held exclusively by another program";
+    if (error == ENOTSUP) text = shown + L" is neither a character device nor a socket";
+    SetError(kind, text);
+    return 0;
+  }
 
   OpenState next;
   next.descriptor = descriptor;
@@ -316,7 +401,30 @@ int CHidInterface::ReopenLocked() {
   m_impl->canWrite = write;
   m_impl->descriptor = std::move(descriptor);
   m_impl->devnode = devnode;
+  SetError(HidErrorKind::kNone, {});
   return 1;
+}
+
+void CHidInterface::SetWaitError(lumvey::hid::WaitResult waited, uint32_t timeoutMs, const wchar_t* what) const {
+  switch (waited) {
+    case WaitResult::kReady: return;
+    case WaitResult::kTimedOut:
+      SetError(HidErrorKind::kTimedOut, std::wstring(L"no ") + what + L" within " + std::to_wstring(timeoutMs) + L" ms");
+      return;
+    case WaitResult::kAborted: SetError(HidErrorKind::kAborted, std::wstring(what) + L" aborted"); return;
+    case WaitResult::kHangUp: SetError(HidErrorKind::kGone, L"the device hung up"); return;
+    case WaitResult::kFailed: SetError(HidErrorKind::kIoFailed, L"poll: " + SystemText(errno)); return;
+  }
+}
+
+void CHidInterface::SetError(HidErrorKind kind, std::wstring text) const {
+  std::lock_guard lock(m_impl->errorLock);
+  m_impl->lastError = {kind, std::move(text)};
+}
+
+HidError CHidInterface::LastError() const {
+  std::lock_guard lock(m_impl->errorLock);
+  return m_impl->lastError;
 }
 
 void CHidInterface::Close() {
@@ -385,7 +493,10 @@ int CHidInterface::ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transfe
   if (transferred != nullptr) *transferred = 0;
   if (buffer == nullptr || count == 0) return 0;
   Impl::Scope scope(*m_impl);
-  if (scope.fd() < 0 || !scope.canRead) return 0;
+  if (scope.fd() < 0 || !scope.canRead) {
+    SetError(HidErrorKind::kNotOpen, scope.fd() < 0 ? L"read on a closed interface" : L"the interface was not opened for reading");
+    return 0;
+  }
   const bool isSocket = scope.isSocket;
   const bool numbered = scope.numbered;
   const Deadline deadline(timeoutMs);
@@ -394,23 +505,40 @@ int CHidInterface::ReadReport(uint8_t* buffer, uint32_t count, uint32_t* transfe
   for (bool first = true;; first = false) {
     // Reports that are not the answer (a mouse's movement on the same node, 1000 a second)
     // keep the node readable: the deadline, not their end, ends the wait.
-    if (!first && deadline.Passed()) break;
-    if (lumvey::hid::WaitReady(scope.fd(), POLLIN, m_impl->abortFd.Get(), deadline) != WaitResult::kReady) break;
+    if (!first && deadline.Passed()) {
+      SetError(HidErrorKind::kTimedOut, L"no report within " + std::to_wstring(timeoutMs) + L" ms");
+      break;
+    }
+    const WaitResult waited = lumvey::hid::WaitReady(scope.fd(), POLLIN, m_impl->abortFd.Get(), deadline);
+    if (waited != WaitResult::kReady) {
+      SetWaitError(waited, timeoutMs, L"report");
+      break;
+    }
     // Byte 0 of scratch is left free: it takes the datagram kind, or the report id 0 of a
     // device without numbered reports (hidraw then delivers the data alone).
     ssize_t n;
     if (isSocket) {
       n = ::recv(scope.fd(), scratch.data(), scratch.size(), MSG_DONTWAIT);
-      if (n == 0) break;  // the device closed the connection: unplugged
+      if (n == 0) {  // the device closed the connection: unplugged
+        SetError(HidErrorKind::kGone, L"the device closed its connection");
+        break;
+      }
       if (n > 0 && scratch[0] != lumvey::hid::kFrameReport) continue;
       if (n > 0) --n;
     } else {
       n = ::read(scope.fd(), scratch.data() + 1, scratch.size() - 1);
-      if (n == 0) break;  // end of file: nothing will ever come (a hidraw node never says so)
+      if (n == 0) {  // end of file: nothing will ever come (a hidraw node never says so)
+        SetError(HidErrorKind::kGone, L"end of file on the device node");
+        break;
+      }
     }
     if (n < 0) {
       if (errno == EAGAIN || errno == EINTR) continue;
-      break;  // ENODEV and friends: the device is gone
+      // ENODEV and friends: the device is gone
+      const int error = errno;
+      SetError(error == ENODEV || error == EPIPE || error == ECONNRESET ? HidErrorKind::kGone : HidErrorKind::kIoFailed,
+               L"read: " + SystemText(error));
+      break;
     }
     const uint8_t* report = scratch.data() + 1;
     size_t length = size_t(n);
@@ -434,7 +562,10 @@ int CHidInterface::WriteReport(const uint8_t* buffer, uint32_t count, uint32_t* 
   if (transferred != nullptr) *transferred = 0;
   if (buffer == nullptr || count == 0 || count > kHidMaxReportBytes + 1) return 0;
   Impl::Scope scope(*m_impl);
-  if (scope.fd() < 0 || !scope.canWrite) return 0;
+  if (scope.fd() < 0 || !scope.canWrite) {
+    SetError(HidErrorKind::kNotOpen, scope.fd() < 0 ? L"write on a closed interface" : L"the interface was not opened for writing");
+    return 0;
+  }
   const bool isSocket = scope.isSocket;
   // On the wire a device without numbered reports gets the data alone; hidraw drops the 0
   // itself, the socket gets what the wire would carry.
@@ -448,13 +579,22 @@ int CHidInterface::WriteReport(const uint8_t* buffer, uint32_t count, uint32_t* 
   }
   const Deadline deadline(timeoutMs);
   int result = 0;
-  while (lumvey::hid::WaitReady(scope.fd(), POLLOUT, m_impl->abortFd.Get(), deadline) == WaitResult::kReady) {
+  for (;;) {
+    const WaitResult waited = lumvey::hid::WaitReady(scope.fd(), POLLOUT, m_impl->abortFd.Get(), deadline);
+    if (waited != WaitResult::kReady) {
+      SetWaitError(waited, timeoutMs, L"write");
+      break;
+    }
     const ssize_t n = isSocket ? ::send(scope.fd(), frame.data(), frameLength, MSG_DONTWAIT | MSG_NOSIGNAL)
                                : ::write(scope.fd(), buffer, count);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n > 0) {
       if (transferred != nullptr) *transferred = count;
       result = 1;
+    } else {
+      const int error = n < 0 ? errno : EIO;
+      SetError(error == ENODEV || error == EPIPE || error == ECONNRESET ? HidErrorKind::kGone : HidErrorKind::kIoFailed,
+               L"write: " + SystemText(error));
     }
     break;
   }

@@ -15,6 +15,10 @@
 
 #include "platform/hid/report_descriptor.h"
 
+namespace lumvey::hid {
+enum class WaitResult;
+}
+
 // Wait forever.
 inline constexpr uint32_t kHidInfinite = 0xFFFFFFFFu;
 // kHidStatusSuccess (status of a data-table entry that was read successfully), the other
@@ -47,6 +51,30 @@ struct HidData {
     int32_t ScaledValue = 0;
   } ValueData;
 };
+
+// Why the last Open, Reopen, read or write of an interface object failed, as the user
+// should hear it. Success does not clear it, except that a successful Open or Reopen does.
+enum class HidErrorKind {
+  kNone,
+  kNotPresent,         // the devnode or its sysfs entry does not exist (unplugged)
+  kNoPermission,       // the devnode exists but may not be opened by this user
+  kBusy,               // another opener holds the node exclusively
+  kBadPath,            // the path cannot name a hidraw interface (form, length, collection)
+  kDeviceChanged,      // the node now belongs to another device (vid/pid differ)
+  kDescriptorRefused,  // the report descriptor does not parse
+  kNotOpen,            // a read or write on a closed interface, or one opened without that access
+  kTimedOut,
+  kAborted,            // Close, Reopen or Abort released the wait
+  kGone,               // the device went away while open
+  kIoFailed,           // any other system error
+};
+
+struct HidError {
+  HidErrorKind kind = HidErrorKind::kNone;
+  std::wstring text;  // empty for kNone
+};
+
+const char* HidErrorKindName(HidErrorKind kind);
 
 // Threads: the reports (ReadReport, WriteReport, the feature calls, Abort) may run on
 // several threads at once and while another thread opens, reopens or closes the interface.
@@ -106,6 +134,9 @@ class CHidInterface {
   std::vector<HidData> OutputData() const;
   std::vector<HidData> FeatureData() const;
 
+  // The reason of the last failure (a copy; safe from any thread).
+  HidError LastError() const;
+
   // True while the interface's devnode exists (the removal probe: opens nothing).
   static bool PathPresent(const wchar_t* path);
 
@@ -116,6 +147,8 @@ class CHidInterface {
   // Under Impl::lifecycle.
   int ReopenLocked();
   void CloseLocked();
+  void SetError(HidErrorKind kind, std::wstring text) const;
+  void SetWaitError(lumvey::hid::WaitResult waited, uint32_t timeoutMs, const wchar_t* what) const;
 
   std::unique_ptr<Impl> m_impl;
 

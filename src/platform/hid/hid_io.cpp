@@ -28,7 +28,10 @@ constexpr int kConnectWaitMs = 1000;
 int ConnectSocket(const std::string& devnode) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (devnode.size() >= sizeof address.sun_path) return -1;
+  if (devnode.size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   std::memcpy(address.sun_path, devnode.c_str(), devnode.size() + 1);
   // A blocking connect waits for room in a full queue instead of failing with EAGAIN, as a
   // non-blocking one would when many connections come at once; the send time-out bounds it.
@@ -50,22 +53,37 @@ int ConnectSocket(const std::string& devnode) {
 
 }  // namespace
 
-int OpenDevnode(const std::string& devnode, bool read, bool write, bool exclusive, bool* isSocket) {
+int OpenDevnode(const std::string& devnode, bool read, bool write, bool exclusive, bool* isSocket, int* error) {
+  *error = 0;
   struct stat st {};
-  if (::stat(devnode.c_str(), &st) != 0) return -1;
+  if (::stat(devnode.c_str(), &st) != 0) {
+    *error = errno;
+    return -1;
+  }
   if (S_ISSOCK(st.st_mode)) {
     *isSocket = true;
-    return ConnectSocket(devnode);
+    const int fd = ConnectSocket(devnode);
+    if (fd < 0) *error = errno != 0 ? errno : EIO;
+    return fd;
   }
-  if (!S_ISCHR(st.st_mode)) return -1;
+  if (!S_ISCHR(st.st_mode)) {
+    *error = ENOTSUP;
+    return -1;
+  }
   *isSocket = false;
   const int access = read && write ? O_RDWR : (write ? O_WRONLY : O_RDONLY);
   files::UniqueFd fd(::open(devnode.c_str(), access | O_NONBLOCK | O_CLOEXEC));
-  if (!fd) return -1;
+  if (!fd) {
+    *error = errno;
+    return -1;
+  }
   // hidraw has no share modes; an advisory lock keeps our own exclusive and writing openers
   // apart the way a share mode would.
   if (exclusive || write) {
-    if (::flock(fd.Get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) return -1;
+    if (::flock(fd.Get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      *error = EWOULDBLOCK;
+      return -1;
+    }
   }
   return fd.Release();
 }

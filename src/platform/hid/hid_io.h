@@ -13,9 +13,11 @@ inline constexpr uint8_t kFrameSetFeature = 0x01;
 inline constexpr uint8_t kFrameGetFeature = 0x02;    // payload: report id, wanted length (2 bytes LE)
 inline constexpr uint8_t kFrameFeatureReply = 0x03;  // payload: the feature report, report id first
 
-// Opens the devnode: open() for a character device, connect() for a socket. -1 on failure.
+// Opens the devnode: open() for a character device, connect() for a socket. -1 on failure,
+// with the errno of the failing call in *error (ENOTSUP: neither a character device nor a
+// socket; EWOULDBLOCK: another opener holds the node exclusively).
 // exclusive takes an advisory lock that keeps other exclusive or writing openers out.
-int OpenDevnode(const std::string& devnode, bool read, bool write, bool exclusive, bool* isSocket);
+int OpenDevnode(const std::string& devnode, bool read, bool write, bool exclusive, bool* isSocket, int* error);
 
 // A point in time to wait until; kInfinite never comes.
 class Deadline {

@@ -100,11 +100,13 @@ bool ReadNodeByName(const std::string& root, const std::string& name, HidrawNode
   node->descriptor.assign(descriptor.begin(), descriptor.end());
   node->interfaceNumber = -1;
   node->version = 0;
+  node->deviceDir = hidDir;
   std::string text;
   unsigned long value = 0;
   const std::string usbInterface = Parent(hidDir);
   if (ReadFile(usbInterface + "/bInterfaceNumber", 16, &text) && ParseHex(text, &value) && value <= 0xFF) {
     node->interfaceNumber = int(value);
+    node->deviceDir = Parent(usbInterface);
     if (ReadFile(Parent(usbInterface) + "/bcdDevice", 16, &text) && ParseHex(text, &value)) {
       node->version = uint16_t(value);
     }

@@ -13,6 +13,10 @@ struct HidrawNode {
   std::string devnode;         // ROOT/dev/<DEVNAME>
   uint16_t vendorId = 0, productId = 0, version = 0;
   int interfaceNumber = -1;    // -1: not a USB interface
+  // The resolved sysfs directory of the physical device: the USB device above the interface,
+  // or the HID device itself when it is not on USB. Every hidraw node of one device, and
+  // every process that looks, gives the same text.
+  std::string deviceDir;
   std::vector<uint8_t> descriptor;
 };
 

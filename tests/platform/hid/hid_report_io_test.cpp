@@ -2,6 +2,8 @@
 // device, reads are filtered to the collection, and waits end on time-out, abort, close and
 // unplug.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -245,6 +247,48 @@ TEST_F(VendorDeviceTest, AccessFollowsTheOpenFlags) {
   std::vector<uint8_t> in(64, 0);
   EXPECT_EQ(hid.ReadReport(in.data(), 64, nullptr, 10), 0);
   EXPECT_EQ(hid.WriteReport(command.data(), 64, nullptr, 100), 1);
+}
+
+// Each failure leaves its reason, as the user should hear it; a successful open clears it.
+TEST_F(VendorDeviceTest, FailuresLeaveTheirReason) {
+  const std::wstring node = lumvey::text::FromUtf8(device_->Devnode());
+  const std::wstring missing = lumvey::text::FromUtf8(tree_.root()) + L"/dev/hidraw99#vid_320f&pid_50f6&mi_01&col03";
+  struct Case {
+    const char* what;
+    std::wstring path;
+    HidErrorKind kind;
+    const wchar_t* words;  // part of the text
+  };
+  std::vector<Case> cases = {
+      {"no such node", missing, HidErrorKind::kNotPresent, L"does not exist"},
+      {"not a hidraw node", L"/dev/null#vid_320f&pid_50f6", HidErrorKind::kBadPath, L"not a hidraw"},
+      {"another device now", node + L"#vid_320f&pid_1111&mi_01&col03", HidErrorKind::kDeviceChanged, L"320f:50f6"},
+      {"no such collection", node + L"#vid_320f&pid_50f6&mi_01&col07", HidErrorKind::kBadPath, L"3 top-level"},
+      {"collection missing", node + L"#vid_320f&pid_50f6&mi_01", HidErrorKind::kBadPath, L"names none"},
+  };
+  CHidInterface hid;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(hid.Open(c.path.c_str(), true, true, true, false), 0);
+    const HidError error = hid.LastError();
+    EXPECT_EQ(error.kind, c.kind) << HidErrorKindName(error.kind);
+    EXPECT_NE(error.text.find(c.words), std::wstring::npos) << lumvey::text::ToUtf8(error.text);
+  }
+  // A root user opens anything; for anyone else a node without permission says so.
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(device_->Devnode().c_str(), 0), 0);
+    EXPECT_EQ(hid.Open(Path(3).c_str(), true, true, true, false), 0);
+    EXPECT_EQ(hid.LastError().kind, HidErrorKind::kNoPermission);
+    ASSERT_EQ(::chmod(device_->Devnode().c_str(), 0600), 0);
+  }
+
+  std::vector<uint8_t> in(64, 0);
+  EXPECT_EQ(hid.ReadReport(in.data(), 64, nullptr, 10), 0);
+  EXPECT_EQ(hid.LastError().kind, HidErrorKind::kNotOpen);
+  OpenCommand(hid);
+  EXPECT_EQ(hid.LastError().kind, HidErrorKind::kNone);
+  EXPECT_EQ(hid.ReadReport(in.data(), 64, nullptr, 20), 0);
+  EXPECT_EQ(hid.LastError().kind, HidErrorKind::kTimedOut);
 }
 
 }  // namespace
