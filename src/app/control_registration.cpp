@@ -1,6 +1,9 @@
 #include "app/control_registration.h"
 
-#include "panels/keyboard/keyboard_page.h"
+#include <string>
+
+#include "app/family_pages.h"
+#include "families/device_families.h"
 #include "panels/panel_controls.h"
 #include "ui/control_factory.h"
 
@@ -27,7 +30,12 @@ void RegisterProgramControls() {
     const std::wstring t = tag;
     factory->RegistControl(className, [t] { return panels::CreatePanelControl(t); });
   }
-  factory->RegistControl(L"COssiranKeyboardDevice", [] { return new panels::CKeyboardPageUI; });
+  // Each family's page under its class name ("C" and its page tag) once it has one.
+  for (const families::FamilyRow& family : families::Families()) {
+    if (const PageFactory create = PageFactoryOf(family.deviceType)) {
+      factory->RegistControl(std::wstring(L"C") + family.pageTag, [create] { return static_cast<ui::CControlUI*>(create()); });
+    }
+  }
 }
 
 }  // namespace lumvey::app

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/device_tables.h"
+#include "app/family_pages.h"
 #include "app/msg_wnd.h"
 #include "app/profile_actions.h"
 #include "device_link/attach.h"
-#include "device_link/device_models.h"
 #include "device_link/supported_devices.h"
+#include "families/device_families.h"
 #include "panels/device_option.h"
 #include "panels/device_profile.h"
 #include "panels/mp_device_power.h"
@@ -43,13 +43,15 @@ constexpr unsigned kTrayIconId = 107;
 constexpr LParam kTrayLeftUp = 0x202;
 constexpr LParam kTrayRightUp = 0x205;
 
+// Every family's selector option has the same layout, option group and power tab layout.
+constexpr const wchar_t* kOptionGroup = L"tab_header_device";
+constexpr const wchar_t* kPowerTab = L"device_power_switch";
+
 std::wstring ArrivalTrace(uint16_t type, bool arrived) {
-  switch (type) {
-    case link::kTypeKeyboard:
-    case link::kTypeKeyboardReceiver: return arrived ? L"添加一个键盘设备" : L"删除一个键盘设备";
-    case link::kTypeMouse:
-    case link::kTypeMouseReceiver: return arrived ? L"添加一个鼠标设备" : L"删除一个鼠标设备";
-    case link::kTypeMousePad: return arrived ? L"添加一个鼠标垫设备" : L"删除一个鼠标垫设备";
+  switch (families::FamilyOf(type)) {
+    case families::kTypeKeyboard: return arrived ? L"添加一个键盘设备" : L"删除一个键盘设备";
+    case families::kTypeMouse: return arrived ? L"添加一个鼠标设备" : L"删除一个鼠标设备";
+    case families::kTypeMousePad: return arrived ? L"添加一个鼠标垫设备" : L"删除一个鼠标垫设备";
     default: return arrived ? L"添加一个设备" : L"删除一个设备";
   }
 }
@@ -62,8 +64,8 @@ std::vector<uint8_t> WorkToolBlock() {
   auto put = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) block[at++] = static_cast<uint8_t>(v >> (8 * i));
   };
-  for (uint32_t v : {2u, 3u, 0u, 2u, static_cast<uint32_t>(kDeviceTableRows)}) put(v);
-  for (const auto& row : DeviceOptionTable()) {
+  for (uint32_t v : {2u, 3u, 0u, 2u, static_cast<uint32_t>(families::Families().size())}) put(v);
+  for (const auto& row : families::Families()) {
     put(row.vendorId);
     put(row.productId);
     put(row.deviceType);
@@ -82,7 +84,8 @@ CMainWnd::~CMainWnd() { Shutdown(); }
 
 ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
   const std::wstring lower = ui::ToLower(tag);
-  if (lower == L"ossirankeyboarddevice") return new panels::CKeyboardPageUI;
+  // A family's page ("OssiranKeyboardDevice", ...), when its family has one yet.
+  if (auto* page = CreateFamilyPage(lower.c_str())) return page;
   if (lower == L"lightsetcontrolui") {
     // The lighting panel's subtree, built on this window's paint manager without a callback.
     ui::CDialogBuilder builder;
@@ -98,8 +101,8 @@ ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
   if (lower == L"macrosetcontrolui") return CreateMacroEditor();
   if (auto* control = panels::CreatePanelControl(tag)) return control;
   if (lower == L"deviceprofileui") return panels::BuildDeviceProfile(&m_pm);
-  // The panels of later families ("OssiranMouseDevice", "ShootControl", ...) are not built
-  // yet: the builder reports the tag as not created.
+  // The panels of later families ("ShootControl", ...) are not built yet: the builder
+  // reports the tag as not created.
   return nullptr;
 }
 
@@ -150,12 +153,13 @@ panels::CDevicePageUI* CMainWnd::PageOfModel(size_t model) const {
 
 CMainWnd::DevicePage* CMainWnd::BuildPage(size_t model) {
   if (DevicePage* existing = FindPage(model)) return existing;
-  if (model >= kDeviceTableRows) return nullptr;
-  const DeviceOptionRow& optionRow = DeviceOptionTable()[model];
-  const DeviceLayoutRow& layoutRow = DeviceLayoutTable()[model];
+  if (model >= families::Families().size()) return nullptr;
+  const families::FamilyRow& family = families::Families()[model];
+  // A family whose page class comes later gets no page (its layout would build nothing).
+  if (PageFactoryOf(family.deviceType) == nullptr) return nullptr;
   auto* options = dynamic_cast<ui::CContainerUI*>(m_pm.FindControl(L"device_select_layout"));
   auto* pages = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(L"device_switch"));
-  auto* powers = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(optionRow.powerTab));
+  auto* powers = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(kPowerTab));
   if (options == nullptr || pages == nullptr || powers == nullptr) {
     trace::Write(L"XML_MAIN lacks the device selector or its tab layouts");
     return nullptr;
@@ -163,7 +167,7 @@ CMainWnd::DevicePage* CMainWnd::BuildPage(size_t model) {
   auto* power = panels::BuildMpDevicePower(&m_pm, this);
   auto* option = panels::BuildDeviceOption(&m_pm, this);
   ui::CDialogBuilder pageBuilder;
-  auto* page = dynamic_cast<panels::CDevicePageUI*>(pageBuilder.Create(layoutRow.layout, L"", this, &m_pm, nullptr));
+  auto* page = dynamic_cast<panels::CDevicePageUI*>(pageBuilder.Create(family.pageLayout, L"", this, &m_pm, nullptr));
   if (power == nullptr || option == nullptr || page == nullptr) {
     // A model whose page cannot be built (its family comes later) has no page.
     delete power;
@@ -172,15 +176,15 @@ CMainWnd::DevicePage* CMainWnd::BuildPage(size_t model) {
     return nullptr;
   }
   powers->Add(power);
-  power->SetFamily(optionRow.deviceType);
+  power->SetFamily(family.deviceType);
   pages->Add(page);
   page->AttachToWindow(GetHWND());
   options->Add(option);
-  option->SetGroup(optionRow.header);
-  option->SetDeviceType(optionRow.deviceType, 0);
+  option->SetGroup(kOptionGroup);
+  option->SetDeviceType(family.deviceType, 0);
   option->SetBindTab(L"device_switch", pages->GetItemIndex(page));
-  option->SetPowerTab(optionRow.powerTab, powers->GetItemIndex(power));
-  option->SetNameKey(optionRow.name);
+  option->SetPowerTab(kPowerTab, powers->GetItemIndex(power));
+  option->SetNameKey(family.folder);
   option->SetDevice(&page->Device());
   option->SetMainWindow(GetHWND());
   page->SetPowerPanel(power);

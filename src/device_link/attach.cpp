@@ -6,10 +6,6 @@
 
 namespace lumvey::link {
 
-bool IsReceiverType(uint16_t type) {
-  return type == kTypeKeyboardReceiver || type == kTypeMouseReceiver;
-}
-
 bool AttachCommandInterface(CCommandTransport& transport, uint16_t type, const wchar_t* path) {
   std::lock_guard lock(transport.ExchangeLock());
   CHidInterface& hid = IsReceiverType(type) ? transport.Receiver() : transport.Wired();
@@ -17,12 +13,9 @@ bool AttachCommandInterface(CCommandTransport& transport, uint16_t type, const w
     return false;
   }
   transport.SetOpen(true);
-  switch (type) {
-    case kTypeKeyboard:
-    case kTypeMouse: transport.SetConnectionType(kConnectionCable); break;
-    case kTypeKeyboardReceiver:
-    case kTypeMouseReceiver: transport.SetConnectionType(kConnectionReceiver); break;
-    default: break;
+  // Only families with a receiver have a connection type; the others keep their own.
+  if (families::HasReceiver(type)) {
+    transport.SetConnectionType(IsReceiverType(type) ? kConnectionReceiver : kConnectionCable);
   }
   return true;
 }

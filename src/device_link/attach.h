@@ -1,6 +1,7 @@
 #pragma once
 // Opening a device's command transport on the interface that was found for it.
 #include "device_link/command_transport.h"
+#include "families/device_families.h"
 
 namespace lumvey::link {
 
@@ -10,6 +11,6 @@ namespace lumvey::link {
 // construction values. True on success.
 [[nodiscard]] bool AttachCommandInterface(CCommandTransport& transport, uint16_t deviceType, const wchar_t* path);
 
-bool IsReceiverType(uint16_t deviceType);
+using families::IsReceiverType;
 
 }  // namespace lumvey::link

@@ -1,6 +1,5 @@
 #include "device_link/device_arrivals.h"
 
-#include "device_link/device_models.h"
 #include "platform/text/utf8.h"
 
 namespace lumvey::link {

@@ -30,7 +30,7 @@ std::string FormatLinkEvent(const LinkEvent& event);
 class IDevicePages {
  public:
   virtual ~IDevicePages() = default;
-  // The page of model `model` (a row of DeviceModels()), built now when there is none yet;
+  // The page of model `model` (a row of families::Families()), built now when there is none yet;
   // nullptr when the model has no page.
   virtual ILinkedDevice* PageForModel(size_t model) = 0;
   // Every arrival, removal and switch, in the order it happened.

@@ -1,7 +1,7 @@
 #include "device_link/headless_link_window.h"
 
 #include "device_link/commands.h"
-#include "device_link/device_models.h"
+#include "families/device_families.h"
 #include "platform/messages/app_messages.h"
 #include "platform/messages/window_messages.h"
 #include "platform/text/utf8.h"
@@ -9,7 +9,7 @@
 namespace lumvey::link {
 
 HeadlessDevicePage::HeadlessDevicePage(size_t model)
-    : m_model(model), m_wireless(model < kDeviceModelCount && DeviceModels()[model].wireless) {}
+    : m_model(model), m_wireless(model < families::Families().size() && families::Families()[model].wireless) {}
 
 void HeadlessDevicePage::PollPower() {
   uint8_t status[kPowerStatusSize] = {};

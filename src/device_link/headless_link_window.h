@@ -41,7 +41,7 @@ class HeadlessDevicePage : public ILinkedDevice {
   int powerPolls = 0;
   int lastPowerResult = 0;
   // Timers the selector item was given after a switch.
-  std::map<int, std::chrono::milliseconds> selectorTimers;
+  std::map<unsigned, std::chrono::milliseconds> selectorTimers;
 
  private:
   size_t m_model;
@@ -71,7 +71,7 @@ class HeadlessLinkWindow : private IDevicePages {
   CDeviceDetector& Detector() { return *m_detector; }
   DeviceArrivals& Arrivals() { return *m_arrivals; }
 
-  // The page of a model (row of DeviceModels()), once built.
+  // The page of a model (row of families::Families()), once built.
   HeadlessDevicePage* Page(size_t model);
   int InstanceMessages() const { return m_instanceMessages; }
   // 3331 messages received: (model index, lParam).

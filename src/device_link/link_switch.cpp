@@ -24,7 +24,7 @@ const char* LinkChangeName(LinkChange change) {
   return "unknown";
 }
 
-bool IsSwitchingCableType(uint16_t type) { return type == kTypeKeyboard || type == kTypeMouse; }
+bool IsSwitchingCableType(uint16_t type) { return families::HasReceiver(type) && !IsReceiverType(type); }
 
 LinkChange AttachOnArrival(const DeviceSlots& slots, size_t slot, ILinkedDevice& device,
                            msg::Hwnd mainWindow) {
@@ -49,7 +49,7 @@ LinkChange DetachOnRemoval(const DeviceSlots& slots, size_t slot, ILinkedDevice&
                            msg::Hwnd mainWindow) {
   const DeviceSlot row = slots.Get(slot);
   if (slot >= DeviceSlots::size() || row.role != kRoleCommand) return LinkChange::kNone;
-  if (row.deviceType == kTypeMouse || row.deviceType == kTypeMouseReceiver) {
+  if (families::FamilyOf(row.deviceType) == kTypeMouse) {
     trace::Write(L"鼠标设备丢失");
   }
   if (!slots.PartnerConnected(slot)) {
@@ -103,8 +103,8 @@ LinkChange SwitchLink(const DeviceSlots& slots, size_t slot, ILinkedDevice& devi
 }
 
 std::optional<SelectorTimer> TimerAfterSwitch(LinkChange change) {
-  if (change == LinkChange::kSwitchedToReceiver) return SelectorTimer{kReceiverLinkTimer, kReceiverLinkTimerPeriod};
-  if (change == LinkChange::kSwitchedToCable) return SelectorTimer{kCableTimer, kCableTimerPeriod};
+  if (change == LinkChange::kSwitchedToReceiver) return SelectorTimer{selector::kLinkWatchTimer, selector::kFirstLinkWatch};
+  if (change == LinkChange::kSwitchedToCable) return SelectorTimer{selector::kOpenTimer, selector::kAfterCableSwitch};
   return std::nullopt;
 }
 

@@ -11,16 +11,11 @@
 
 #include "device_link/command_transport.h"
 #include "device_link/device_slots.h"
+#include "device_link/selector_timers.h"
 #include "platform/messages/message_types.h"
 
 namespace lumvey::link {
 
-// The selector item's timer that follows a switch, and its period: the window that made the
-// switch arms it on the device's page (TimerAfterSwitch).
-inline constexpr int kReceiverLinkTimer = 1007;
-inline constexpr std::chrono::milliseconds kReceiverLinkTimerPeriod{2000};
-inline constexpr int kCableTimer = 1001;
-inline constexpr std::chrono::milliseconds kCableTimerPeriod{500};
 // The receiver needs a moment before the peripheral behind it answers.
 inline constexpr int kLinkProbeTries = 26;
 inline constexpr std::chrono::milliseconds kLinkProbePause{50};
@@ -77,7 +72,7 @@ LinkChange SwitchLink(const DeviceSlots& slots, size_t slot, ILinkedDevice& devi
                       msg::Hwnd mainWindow);
 
 struct SelectorTimer {
-  int id = 0;
+  unsigned id = 0;
   std::chrono::milliseconds period{0};
 };
 // After kSwitchedToReceiver the link watch (1007, 2 s); after kSwitchedToCable the cable

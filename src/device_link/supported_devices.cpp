@@ -55,6 +55,24 @@ std::optional<size_t> FindSupportedRow(uint16_t vid, uint16_t pid, uint16_t col,
   return std::nullopt;
 }
 
+std::optional<size_t> FindModelForSlot(const DeviceSlot& slot) {
+  uint16_t vid = slot.vendorId, pid = slot.productId, type = slot.deviceType;
+  if (families::IsReceiverType(type)) {
+    const auto& table = SupportedDevices();
+    if (slot.partnerSlot >= table.size()) return std::nullopt;
+    const DeviceSlot& cable = table[slot.partnerSlot];
+    vid = cable.vendorId;
+    pid = cable.productId;
+    type = cable.deviceType;
+    if (families::FamilyOf(type) != families::FamilyOf(slot.deviceType)) return std::nullopt;
+  }
+  const auto model = families::ModelIndexOf(type);
+  if (!model) return std::nullopt;
+  const families::FamilyRow& row = families::Families()[*model];
+  if (row.deviceType != type || row.vendorId != vid || row.productId != pid) return std::nullopt;
+  return model;
+}
+
 const char* DeviceTypeName(uint16_t type) {
   switch (type) {
     case kTypeKeyboard: return "keyboard";

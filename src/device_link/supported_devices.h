@@ -6,16 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "families/device_families.h"
+
 namespace lumvey::link {
 
-enum DeviceType : uint16_t {
-  kTypeKeyboard = 1,
-  kTypeKeyboardReceiver = 9,
-  kTypeMouse = 2,
-  kTypeMouseReceiver = 6,
-  kTypeMousePad = 3,
-  kTypeHeadset = 7,
-};
+// The device types are the family registry's, named here too for the link code.
+using families::DeviceType;
+using families::kTypeHeadset;
+using families::kTypeKeyboard;
+using families::kTypeKeyboardReceiver;
+using families::kTypeMouse;
+using families::kTypeMousePad;
+using families::kTypeMouseReceiver;
 
 enum InterfaceRole : uint16_t { kRoleCommand = 0, kRoleEvent = 255 };
 
@@ -46,6 +48,11 @@ const std::array<DeviceSlot, kSupportedDeviceCount>& SupportedDevices();
 std::optional<size_t> FindSupportedRow(uint16_t vid, uint16_t pid, uint16_t col, uint16_t mi,
                                        std::optional<uint16_t> usagePage = std::nullopt,
                                        std::optional<uint16_t> usage = std::nullopt);
+
+// Index into families::Families() of the family a slot belongs to: its type's family, and
+// the vendor and product of the cable row (a receiver row's partner) must be the family's.
+// Nothing for a slot of no family.
+std::optional<size_t> FindModelForSlot(const DeviceSlot& slot);
 
 // Short words for people: "keyboard", "keyboard-receiver", ...; "command" / "event".
 const char* DeviceTypeName(uint16_t type);

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "device_link/commands.h"
-#include "device_link/device_models.h"
 #include "devices/macro_image.h"
 #include "platform/messages/app_messages.h"
 #include "platform/messages/window_messages.h"
@@ -33,13 +32,6 @@ COssiranKeyboardDevice::COssiranKeyboardDevice()
   m_keySlots.fill(kNoSlot);
   m_lightMap.fill(kNoSlot);
   m_keys = CompleteKeyList({});
-  for (size_t i = 0; i < link::DeviceModels().size(); ++i) {
-    if (link::DeviceModels()[i].deviceType == link::kTypeKeyboard) {
-      link::DeviceSlot identity;
-      identity.deviceType = link::kTypeKeyboard;
-      SetIdentity(identity, i, link::DeviceModels()[i].wireless);
-    }
-  }
 }
 
 COssiranKeyboardDevice::~COssiranKeyboardDevice() { Shutdown(); }

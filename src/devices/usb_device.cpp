@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "device_link/commands.h"
+#include "families/device_families.h"
 #include "platform/files/data_folders.h"
 
 namespace lumvey::devices {
@@ -29,7 +30,14 @@ int TransferResults::Worst() const {
 }
 
 COssiranUSBDevice::COssiranUSBDevice(uint16_t deviceType, std::wstring modelFolder)
-    : m_page(&m_nullPage), m_deviceType(deviceType), m_modelFolder(std::move(modelFolder)) {}
+    : m_page(&m_nullPage), m_deviceType(deviceType), m_modelFolder(std::move(modelFolder)) {
+  // Until it is attached the device carries its family's row.
+  if (const auto model = families::ModelIndexOf(deviceType)) {
+    m_identity.deviceType = deviceType;
+    m_modelIndex = *model;
+    m_wireless = families::Families()[*model].wireless;
+  }
+}
 
 COssiranUSBDevice::~COssiranUSBDevice() {
   // A family stops these in its own destructor (their jobs and handlers call its overrides);
@@ -226,7 +234,12 @@ void COssiranUSBDevice::PollPower() {
 
 int COssiranUSBDevice::IsLinkAlive() {
   if (!IsOpen() || !m_transport.ReceiverMode()) return 0;
-  return link::ProbeLink(m_transport) ? 1 : 0;
+  // The probe runs on the window's timer: while the worker or another program has the
+  // device, the last answer stands rather than the window waiting for its turn.
+  if (m_transport.Busy()) return m_linkAlive.load() ? 1 : 0;
+  const bool alive = link::ProbeLink(m_transport);
+  m_linkAlive.store(alive);
+  return alive ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -317,7 +330,7 @@ AudioLightRecord COssiranUSBDevice::GetAudioLight() const {
 void COssiranUSBDevice::SetLightingActive(bool active) {
   m_lightingActive.store(active);
   if (active && m_deviceType == link::kTypeKeyboard) {
-    Transfer(DeviceJob::kSettings, [this] { return link::ResumeLightControl(m_transport); });
+    static_cast<void>(Transfer(DeviceJob::kSettings, [this] { return link::ResumeLightControl(m_transport); }));
   }
 }
 

@@ -260,7 +260,7 @@ class COssiranUSBDevice : public link::ILinkedDevice {
 
   // Runs a transfer: queued on the worker while it runs (result kTransferQueued; the page
   // learns the outcome on the window thread), else at once (its result).
-  int Transfer(DeviceJob kind, std::function<int()> work);
+  [[nodiscard]] int Transfer(DeviceJob kind, std::function<int()> work);
   // Runs work on the worker while it runs, then `apply` with its result on the window
   // thread; without the worker both at once. For reads whose answers change what the page
   // shows (the profile object belongs to the window thread).
@@ -295,6 +295,7 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   std::atomic<int> m_functionPage{1};
   std::atomic<int> m_profileFlag{0};
   std::atomic<size_t> m_ledCount{0};
+  std::atomic<bool> m_linkAlive{true};
   std::atomic<uint64_t> m_framesSent{0}, m_framesDropped{0}, m_framesFailed{0};
 
   // Guards the information block, the light settings, the profile id and the last write's

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devices/usb_device.h"
+#include "families/device_families.h"
 #include "platform/messages/app_messages.h"
 #include "platform/messages/window_messages.h"
 #include "platform/trace/trace.h"
@@ -14,6 +14,7 @@ namespace {
 
 using namespace lumvey::ui;
 using std::chrono::milliseconds;
+namespace selector = link::selector;
 
 // The relay window's one message: arm timer 1002 with wParam milliseconds.
 constexpr msg::MessageId kArmResyncMessage = 0x0401;
@@ -21,13 +22,6 @@ constexpr msg::MessageId kArmResyncMessage = 0x0401;
 constexpr milliseconds kLongestResyncDelay{60000};
 
 constexpr wchar_t kIconFolder[] = L"common/device_ico/";
-
-bool IsOptionTimer(unsigned id) {
-  return id == CDeviceOptionUI::kPollTimer || id == CDeviceOptionUI::kOpenTimer ||
-         id == CDeviceOptionUI::kResyncTimer || id == CDeviceOptionUI::kJobTimerA ||
-         id == CDeviceOptionUI::kJobTimerB || id == CDeviceOptionUI::kPowerTimer ||
-         id == CDeviceOptionUI::kLinkWatchTimer;
-}
 
 bool IsLiveManager(CPaintManagerUI* manager) {
   const auto managers = CPaintManagerUI::GetPaintManagers();
@@ -48,16 +42,17 @@ CDuiString ImageString(const CDuiString& file, const CDuiString& dest) {
 }  // namespace
 
 CDuiString DeviceIconPrefix(int type, int subType) {
+  using namespace families;
   switch (type) {
-    case 1: return L"kb";
-    case 2: return L"ms";
-    case 3:
+    case kTypeKeyboard: return L"kb";
+    case kTypeMouse: return L"ms";
+    case kTypeMousePad:
       if (subType == 0) return L"hard_mp";
       if (subType == 1) return L"soft_mp";
       return {};
-    case 4:
-    case 7: return L"hd";
-    case 5: return L"hub";
+    case 4:  // a second headset model, no family here yet
+    case kTypeHeadset: return L"hd";
+    case 5: return L"hub";  // a hub, no family here yet
     default: return L"unknow";
   }
 }
@@ -71,7 +66,7 @@ DeviceIcons DeviceIconFiles(const CDuiString& prefix) {
 CDeviceOptionUI::CDeviceOptionUI() : m_icons(DeviceIconFiles(L"unknow")) {
   m_hRelay = msg::CreateWindow([this](msg::Hwnd, msg::MessageId message, msg::WParam wParam,
                                       msg::LParam) -> msg::LResult {
-    if (message == kArmResyncMessage) SetOptionTimer(kResyncTimer, milliseconds(wParam));
+    if (message == kArmResyncMessage) m_policy.Arm(selector::kResyncTimer, milliseconds(wParam));
     return 0;
   });
 }
@@ -126,6 +121,7 @@ void CDeviceOptionUI::SetBindTab(const CDuiString& tabLayoutName, int index) {
 void CDeviceOptionUI::SetPowerTab(const CDuiString& tabLayoutName, int index) {
   m_sPowerTabName = tabLayoutName;
   m_nPowerTabIndex = std::max(-1, index);
+  m_policy.SetHasPowerPanel(HasPowerPanel());
 }
 
 void CDeviceOptionUI::SetGroup(const CDuiString& group) {
@@ -140,7 +136,7 @@ void CDeviceOptionUI::SetNameKey(const CDuiString& key) {
   if (m_pName) m_pName->SetText(key);
 }
 
-void CDeviceOptionUI::SetDevice(devices::COssiranUSBDevice* device) { m_pDevice = device; }
+void CDeviceOptionUI::SetDevice(devices::COssiranUSBDevice* device) { m_policy.SetDevice(device); }
 
 bool CDeviceOptionUI::IsSelected() const { return m_pSelect && m_pSelect->IsSelected(); }
 
@@ -166,35 +162,20 @@ int CDeviceOptionUI::GetRowIndex() const {
 
 // ---- Timers ----
 
-void CDeviceOptionUI::SetOptionTimer(unsigned id, milliseconds period) {
-  period = std::max(period, milliseconds(1));
-  m_armed[id] = period;
-  if (m_pManager) m_pManager->SetTimer(this, id, static_cast<unsigned>(period.count()));
+void CDeviceOptionUI::PolicyHost::StartTimer(unsigned id, milliseconds period) {
+  if (m_option.m_pManager) m_option.m_pManager->SetTimer(&m_option, id, static_cast<unsigned>(period.count()));
 }
 
-void CDeviceOptionUI::StopOptionTimer(unsigned id) {
-  m_armed.erase(id);
-  if (m_pManager) m_pManager->KillTimer(this, id);
+void CDeviceOptionUI::PolicyHost::StopTimer(unsigned id) {
+  if (m_option.m_pManager) m_option.m_pManager->KillTimer(&m_option, id);
 }
 
-bool CDeviceOptionUI::ArmTimer(unsigned id, milliseconds period) {
-  if (!IsOptionTimer(id)) return false;
-  SetOptionTimer(id, period);
-  return true;
-}
+bool CDeviceOptionUI::ArmTimer(unsigned id, milliseconds period) { return m_policy.Arm(id, period); }
 
-bool CDeviceOptionUI::IsTimerArmed(unsigned id) const { return m_armed.contains(id); }
-
-void CDeviceOptionUI::OnDeviceOpened(milliseconds delay) {
-  m_nRetry = 0;
-  SetOptionTimer(kOpenTimer, delay);
-}
+void CDeviceOptionUI::OnDeviceOpened(milliseconds delay) { m_policy.OnOpened(delay); }
 
 void CDeviceOptionUI::OnDeviceClosed() {
-  for (unsigned id : {kPollTimer, kOpenTimer, kResyncTimer, kJobTimerA, kJobTimerB, kPowerTimer,
-                      kLinkWatchTimer}) {
-    StopOptionTimer(id);
-  }
+  m_policy.OnClosed();
   m_jobs.clear();
   SetVisible(false);
 }
@@ -202,104 +183,30 @@ void CDeviceOptionUI::OnDeviceClosed() {
 void CDeviceOptionUI::ScheduleResync(milliseconds delay) {
   delay = std::clamp(delay, milliseconds(0), kLongestResyncDelay);
   if (msg::IsWindowOnCurrentThread(m_hRelay)) {
-    SetOptionTimer(kResyncTimer, delay);
+    m_policy.Arm(selector::kResyncTimer, delay);
   } else {
     msg::PostMessage(m_hRelay, kArmResyncMessage, static_cast<msg::WParam>(delay.count()), 0);
   }
 }
 
 bool CDeviceOptionUI::ScheduleJob(unsigned timerId, milliseconds delay, std::function<void()> job) {
-  if ((timerId != kJobTimerA && timerId != kJobTimerB) || !job) return false;
+  if ((timerId != selector::kJobTimerA && timerId != selector::kJobTimerB) || !job) return false;
   m_jobs[timerId] = std::move(job);
-  SetOptionTimer(timerId, delay);
+  m_policy.Arm(timerId, delay);
   return true;
 }
 
 void CDeviceOptionUI::DoEvent(TEventUI& event) {
-  if (event.Type == UIEVENT_TIMER && IsOptionTimer(static_cast<unsigned>(event.wParam))) {
-    switch (event.wParam) {
-      case kPollTimer: OnPollTimer(); break;
-      case kOpenTimer: OnOpenTimer(); break;
-      case kPowerTimer: OnPowerTimer(); break;
-      case kLinkWatchTimer: OnLinkWatchTimer(); break;
-      default: RunJob(static_cast<unsigned>(event.wParam)); break;
-    }
+  if (event.Type == UIEVENT_TIMER && selector::IsSelectorTimer(static_cast<unsigned>(event.wParam))) {
+    const auto id = static_cast<unsigned>(event.wParam);
+    if (!m_policy.Tick(id)) RunJob(id);
     return;
   }
   CHorizontalLayoutUI::DoEvent(event);
 }
 
-void CDeviceOptionUI::OnPollTimer() {
-  if (!m_pDevice || !m_pDevice->IsOpen()) {
-    StopOptionTimer(kPollTimer);
-    return;
-  }
-  m_pDevice->PushLightFrame();
-  // The device may have moved between cable and receiver since the last step.
-  const milliseconds want = m_pDevice->FramePushPeriod();
-  auto it = m_armed.find(kPollTimer);
-  if (it != m_armed.end() && it->second != want) SetOptionTimer(kPollTimer, want);
-}
-
-void CDeviceOptionUI::OnOpenTimer() {
-  StopOptionTimer(kOpenTimer);
-  if (!m_pDevice || !m_pDevice->IsOpen()) return;
-  const bool receiver = m_pDevice->OnReceiver();
-  if (receiver && m_pDevice->IsLinkAlive() == 0) {
-    // The receiver is there, the device behind it is not (switched off, out of range).
-    m_nRetry = (m_nRetry + 1) % kRetryWrap;
-    if (IsConnected()) {
-      // The window is told while the option still shows, so it can see that it was the
-      // selected, connected one and select another.
-      SendLinkMessage(false);
-      SetVisible(false);
-    }
-    SetOptionTimer(kOpenTimer, kNoLinkRetry);
-    return;
-  }
-  if (receiver) SendLinkMessage(true);
-  m_pDevice->ReadDevice();
-  SetOptionTimer(kPollTimer, kFirstPoll);
-  if (HasPowerPanel() && m_pDevice->IsOpen()) SetOptionTimer(kPowerTimer, kFirstPower);
-  if (receiver) SetOptionTimer(kLinkWatchTimer, kFirstLinkWatch);
-}
-
-void CDeviceOptionUI::OnPowerTimer() {
-  if (!m_pDevice || !HasPowerPanel() || !m_pDevice->IsOpen()) {
-    StopOptionTimer(kPowerTimer);
-    return;
-  }
-  m_pDevice->PollPower();
-  auto it = m_armed.find(kPowerTimer);
-  if (it != m_armed.end() && it->second != kPowerPeriod) SetOptionTimer(kPowerTimer, kPowerPeriod);
-}
-
-void CDeviceOptionUI::OnLinkWatchTimer() {
-  if (!m_pDevice || !m_pDevice->IsOpen() || !m_pDevice->OnReceiver()) {
-    StopOptionTimer(kLinkWatchTimer);
-    return;
-  }
-  const bool alive = m_pDevice->IsLinkAlive() != 0;
-  if (alive && !IsConnected()) {
-    SendLinkMessage(true);
-    m_pDevice->PollPower();
-    trace::Write(L"2.4gcesvdfherhue  12312423 123342341");
-  } else if (!alive && IsConnected()) {
-    SendLinkMessage(false);
-    trace::Write(L"2.4gcesvdfherhue");
-  }
-  auto it = m_armed.find(kLinkWatchTimer);
-  if (it != m_armed.end() && it->second != kLinkWatchPeriod) {
-    SetOptionTimer(kLinkWatchTimer, kLinkWatchPeriod);
-  }
-}
-
 void CDeviceOptionUI::RunJob(unsigned id) {
-  StopOptionTimer(id);  // every job runs once
-  if (id == kResyncTimer) {
-    if (m_pDevice) m_pDevice->ResyncDevice();
-    return;
-  }
+  m_policy.Stop(id);  // every job runs once
   auto node = m_jobs.extract(id);
   if (node) node.mapped()();
 }
@@ -332,7 +239,7 @@ void CDeviceOptionUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, b
   }
   // Timers armed before the option belonged to this window start now.
   if (moved && manager) {
-    for (const auto& [id, period] : m_armed) {
+    for (const auto& [id, period] : m_policy.Armed()) {
       manager->SetTimer(this, id, static_cast<unsigned>(period.count()));
     }
   }

@@ -2,20 +2,12 @@
 // CDeviceOptionUI: one device in the device selector row ("device_select_layout"). It shows
 // the device's icon and name, whether it is selected and whether it takes part in
 // synchronised lighting, and it runs the device's periodic work on the window thread
-// through the paint manager's control timers:
-//
-//   1000  poll step (PushLightFrame): 5 ms after opening, then every 5 ms by cable and
-//         every 500 ms through a receiver, while the device is open
-//   1001  once after opening (and every 3 s while a device behind its receiver has no
-//         link): finds the link, then reads the device and starts 1000, 1005 and 1007
-//   1002  once: ResyncDevice (after a notification of the device)
-//   1003, 1004  once: jobs the device hands over (ScheduleJob)
-//   1005  power query (PollPower): 50 ms, then every 5 s, while the device has a power panel
-//   1007  link watch through a receiver: 2 s, then every 3 s
-//
-// Link changes go to the main window as message 3331 (wParam = the option's index in its
-// row, lParam 1 = link up, 0 = link lost). The option is shown exactly while its device
-// counts as connected.
+// through the paint manager's control timers (ids and periods: device_link/
+// selector_timers.h). What each timer does and what it arms next is the device's link
+// policy (devices/link_policy.h); the option only ticks it, runs the one-shot jobs the
+// device hands over (1003, 1004) and passes link changes on to the main window as message
+// 3331 (wParam = the option's index in its row, lParam 1 = link up, 0 = link lost). The
+// option is shown exactly while its device counts as connected.
 //
 // Built from "XML\CustomControlXML\DeviceOption.xml", whose root tag "DeviceOption" makes
 // this class; its children "device_select" (the option of the row's group, bound to a page
@@ -25,6 +17,8 @@
 #include <functional>
 #include <map>
 
+#include "device_link/selector_timers.h"
+#include "devices/link_policy.h"
 #include "platform/messages/message_types.h"
 #include "ui/layouts.h"
 #include "ui/option.h"
@@ -55,23 +49,6 @@ DeviceIcons DeviceIconFiles(const ui::CDuiString& prefix);
 class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI {
  public:
   static constexpr wchar_t kInterface[] = L"DeviceOption";
-  static constexpr unsigned kPollTimer = 1000;
-  static constexpr unsigned kOpenTimer = 1001;
-  static constexpr unsigned kResyncTimer = 1002;
-  static constexpr unsigned kJobTimerA = 1003;
-  static constexpr unsigned kJobTimerB = 1004;
-  static constexpr unsigned kPowerTimer = 1005;
-  static constexpr unsigned kLinkWatchTimer = 1007;
-  static constexpr std::chrono::milliseconds kFirstPoll{5};
-  static constexpr std::chrono::milliseconds kCablePoll{5};
-  static constexpr std::chrono::milliseconds kReceiverPoll{500};
-  static constexpr std::chrono::milliseconds kOpenDelay{10};
-  static constexpr std::chrono::milliseconds kNoLinkRetry{3000};
-  static constexpr std::chrono::milliseconds kFirstPower{50};
-  static constexpr std::chrono::milliseconds kPowerPeriod{5000};
-  static constexpr std::chrono::milliseconds kFirstLinkWatch{2000};
-  static constexpr std::chrono::milliseconds kLinkWatchPeriod{3000};
-  static constexpr int kRetryWrap = 20;
 
   CDeviceOptionUI();
   ~CDeviceOptionUI() override;
@@ -90,6 +67,7 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI {
   const ui::CDuiString& GetBindTabName() const { return m_sBindTabName; }
   int GetBindTabIndex() const { return m_nBindTabIndex; }
   // The power panel's page of "device_power_switch"; -1: the device has no power panel.
+  // The device is asked for power only with a power panel.
   void SetPowerTab(const ui::CDuiString& tabLayoutName, int index);
   const ui::CDuiString& GetPowerTabName() const { return m_sPowerTabName; }
   int GetPowerTabIndex() const { return m_nPowerTabIndex; }
@@ -100,7 +78,7 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI {
   void SetNameKey(const ui::CDuiString& key);
   // The device this option stands for (not owned; it outlives the option or is reset first).
   void SetDevice(devices::COssiranUSBDevice* device);
-  devices::COssiranUSBDevice* GetDevice() const { return m_pDevice; }
+  devices::COssiranUSBDevice* GetDevice() const { return m_policy.Device(); }
   // Where 3331 goes.
   void SetMainWindow(msg::Hwnd window) { m_hMainWindow = window; }
 
@@ -115,20 +93,20 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI {
   void SetSynchronised(bool on);
   // The image pair "device_select" shows now follows the synchronisation check.
   const DeviceIcons& GetIcons() const { return m_icons; }
-  int GetRetryCount() const { return m_nRetry; }
+  int GetRetryCount() const { return m_policy.RetryCount(); }
   // The option's place in its row (wParam of 3331); -1 outside a row.
   int GetRowIndex() const;
 
   // ---- Device life (window thread unless noted) ----
   // The device's transport was opened: 1001 runs shortly (it reads the device and starts
   // the other timers once the link is there).
-  void OnDeviceOpened(std::chrono::milliseconds delay = kOpenDelay);
+  void OnDeviceOpened(std::chrono::milliseconds delay = link::selector::kOpenDelay);
   // The device was closed: every timer stops, pending jobs are dropped, the option hides.
   void OnDeviceClosed();
   // Arms one of the option's timers now (the window does this after a cable/receiver
   // switch: 1001 at 500 ms or 1007 at 2 s). False for an id that is not the option's.
   bool ArmTimer(unsigned id, std::chrono::milliseconds period);
-  bool IsTimerArmed(unsigned id) const;
+  bool IsTimerArmed(unsigned id) const { return m_policy.IsArmed(id); }
   // ResyncDevice after `delay` (timer 1002). Any thread: from another thread the request
   // is passed to the window thread first.
   void ScheduleResync(std::chrono::milliseconds delay);
@@ -148,17 +126,25 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI {
   void FindParts();
   // Gives "device_select" the image pair of the synchronisation state.
   void ApplyIcons();
-  void SetOptionTimer(unsigned id, std::chrono::milliseconds period);
-  void StopOptionTimer(unsigned id);
   void SendLinkMessage(bool linkUp);
-
-  void OnPollTimer();
-  void OnOpenTimer();
-  void OnPowerTimer();
-  void OnLinkWatchTimer();
   void RunJob(unsigned id);
 
-  devices::COssiranUSBDevice* m_pDevice = nullptr;
+  // The policy's hands: the paint manager's timers, the option's visibility, 3331.
+  class PolicyHost : public devices::CLinkPolicy::IHost {
+   public:
+    explicit PolicyHost(CDeviceOptionUI& option) : m_option(option) {}
+    void StartTimer(unsigned id, std::chrono::milliseconds period) override;
+    void StopTimer(unsigned id) override;
+    bool IsShown() const override { return m_option.IsConnected(); }
+    void Hide() override { m_option.SetVisible(false); }
+    void ReportLink(bool up) override { m_option.SendLinkMessage(up); }
+
+   private:
+    CDeviceOptionUI& m_option;
+  };
+
+  PolicyHost m_policyHost{*this};
+  devices::CLinkPolicy m_policy{m_policyHost};
   msg::Hwnd m_hMainWindow;
   // A window of the message layer on the option's thread: ScheduleResync from a listener
   // thread posts to it, and it arms timer 1002 on the window thread.
@@ -179,9 +165,7 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI {
   int m_nPowerTabIndex = -1;
   ui::CDuiString m_sGroup;
   ui::CDuiString m_sNameKey;
-  int m_nRetry = 0;
 
-  std::map<unsigned, std::chrono::milliseconds> m_armed;  // timer id → its period now
   std::map<unsigned, std::function<void()>> m_jobs;
 };
 

@@ -15,6 +15,7 @@
 
 #include "devices/page_interface.h"
 #include "devices/usb_device.h"
+#include "families/device_families.h"
 #include "panels/notification_routes.h"
 #include "ui/layouts.h"
 #include "ui/ui_event.h"
@@ -31,8 +32,8 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   ~CDevicePageUI() override;
 
   virtual devices::COssiranUSBDevice& Device() = 0;
-  // 1 keyboard, 2 mouse, 3 mouse pad, 7 headset.
-  virtual int Family() const = 0;
+  // The page's family (a row of the family registry).
+  virtual families::DeviceType Family() const = 0;
 
   // Finds the page's controls (its own subtree only) and connects the device; called once the
   // page is in the window's tree. With a window the device's transfers run on its worker.

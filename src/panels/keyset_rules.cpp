@@ -237,7 +237,7 @@ Shown ShowRecord(const KeyRecord& record, const KeyRecord& defaults, int macroCo
   const uint8_t p1 = record.p1;
   const uint8_t p2 = record.p2;
   const bool isDefault = record.type == defaults.type && p1 == defaults.p1 && p2 == defaults.p2;
-  switch (isDefault ? kTypeDefault : record.type) {
+  switch (isDefault ? uint8_t{kTypeDefault} : record.type) {
     case kTypeDefault: s.page = kPageDefault; break;
     case kTypeMouseButton:
       s.page = kPageMouseButton;

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "families/device_families.h"
+
 namespace lumvey::panels {
 namespace {
 
@@ -154,12 +156,13 @@ LightLayout LightBar(int mode, const LightLayout& previous) {
 }  // namespace
 
 LightLayout LightLayoutFor(int kind, int mode, const LightLayout& previous) {
+  using namespace families;
   switch (kind) {
-    case 1: return Keyboard(mode);
-    case 2: return Mouse(mode);
-    case 3:
-    case 4:
-    case 7: return PadOrHeadset(mode);
+    case kTypeKeyboard: return Keyboard(mode);
+    case kTypeMouse: return Mouse(mode);
+    case kTypeMousePad:
+    case 4:  // a second headset model's kind, no family here yet
+    case kTypeHeadset: return PadOrHeadset(mode);
     case 5: return LightBar(mode, previous);
     default: {
       LightLayout l;

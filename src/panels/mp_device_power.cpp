@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "families/device_families.h"
+
 namespace lumvey::panels {
 namespace {
 
@@ -42,7 +44,7 @@ void* CMpDevicePowerUI::GetInterface(const CDuiString& name) {
 
 void CMpDevicePowerUI::SetFamily(int family) {
   m_nFamily = family;
-  if (FindParts()) m_pPhone->SetVisible(family == kMousePadFamily);
+  if (FindParts()) m_pPhone->SetVisible(family == families::kTypeMousePad);
 }
 
 bool CMpDevicePowerUI::FindParts() {
@@ -67,7 +69,7 @@ void CMpDevicePowerUI::Update(std::span<const uint8_t> report) {
   m_pValue->SetText(std::to_wstring(level) + L"%");
   m_pWireless->SetVisible(report[3] != 0);
   if (const wchar_t* image = ChargeImage(report[1])) m_pStatus->SetBkImage(image);
-  if (m_nFamily == kMousePadFamily) {
+  if (m_nFamily == families::kTypeMousePad) {
     const PhoneLook phone = PhoneFor(report[2]);
     m_pPhone->SetText(phone.textKey);
     m_pPhone->SetBkImage(phone.image);

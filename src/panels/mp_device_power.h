@@ -21,7 +21,6 @@ inline constexpr wchar_t kMpDevicePowerLayout[] = L"XML\\CustomControlXML\\MpDev
 class CMpDevicePowerUI : public ui::CHorizontalLayoutUI {
  public:
   static constexpr wchar_t kInterface[] = L"MpDevicePower";
-  static constexpr int kMousePadFamily = 3;
   // Bytes a report needs; devices send 6 or more, at most 64 are looked at.
   static constexpr size_t kReportBytes = 4;
 

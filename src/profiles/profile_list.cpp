@@ -351,7 +351,7 @@ ProfileStatus CProfileList::ResetProfile() {
     return ProfileStatus::kCannotWrite;
   }
   Json::Value tree = LoadJsonValue(m_defaultProfilePath);
-  if (m_deviceType == kFamilyHeadset) {
+  if (m_deviceType == families::kTypeHeadset) {
     // The user's own equaliser presets survive a reset.
     const Json::Value current = LoadJsonValue(path);
     const Json::Value& userEntry = Element(Member(current, "Device"), 0);
@@ -377,10 +377,10 @@ ProfileStatus CProfileList::ImportProfile(std::wstring_view path) {
   if (!tree.isObject() || !tree.isMember("profilename") || !tree.isMember("profileUUID")) {
     return ProfileStatus::kNotAProfile;
   }
-  const int family = GuessProfileFamily(tree);
-  if (family != kFamilyUnknown && m_deviceType != 0 && family != FamilyOfDeviceType(m_deviceType)) {
-    m_lastFailure = Utf8ToWide(std::string("a ") + FamilyName(family) + " profile cannot be used for a " +
-                              FamilyName(FamilyOfDeviceType(m_deviceType)));
+  const families::DeviceType family = GuessProfileFamily(tree);
+  if (family != families::kTypeUnknown && m_deviceType != 0 && family != families::FamilyOf(m_deviceType)) {
+    m_lastFailure = Utf8ToWide(std::string("a ") + families::FamilyWord(family) + " profile cannot be used for a " +
+                              families::FamilyWord(m_deviceType));
     return ProfileStatus::kOtherFamily;
   }
 

@@ -37,7 +37,9 @@ class MacroEditorTest : public ProgramFixture {
 
   // The keyboard's page with its macro tab open.
   void OpenMacroPage() {
-    if (!plugged_) ASSERT_TRUE(bus_->Plug("keyboard"));
+    if (!plugged_) {
+      ASSERT_TRUE(bus_->Plug("keyboard"));
+    }
     plugged_ = true;
     StartProgram();
     ASSERT_TRUE(WaitUntil([&] { return Visible("device_select"); }));
@@ -101,12 +103,6 @@ class MacroEditorTest : public ProgramFixture {
 
   bool plugged_ = false;
 };
-
-std::vector<std::string> Delays(const Json::Value& events) {
-  std::vector<std::string> d;
-  for (const auto& e : events) d.push_back(e["Delay"].asString());
-  return d;
-}
 
 std::vector<std::pair<int, bool>> Keys(const Json::Value& events) {
   std::vector<std::pair<int, bool>> k;

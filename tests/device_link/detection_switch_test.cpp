@@ -3,7 +3,7 @@
 #include "detection_fixture.h"
 #include "device_link/commands.h"
 #include "device_link/detection_passes.h"
-#include "device_link/device_models.h"
+#include "families/device_families.h"
 #include "platform/messages/app_messages.h"
 
 using namespace lumvey;
@@ -54,7 +54,7 @@ TEST_F(DetectionSwitch, ReceiverToCableAndBack) {
     EXPECT_TRUE(t.Wired().IsOpen());
     EXPECT_FALSE(t.Receiver().IsOpen());
     EXPECT_EQ(t.ChunkSize(), kWiredChunk);
-    EXPECT_EQ(page->selectorTimers.at(kCableTimer), 500ms);
+    EXPECT_EQ(page->selectorTimers.at(selector::kOpenTimer), 500ms);
     ASSERT_EQ(w.ReceiverLinkMessages().size(), 1u);
     EXPECT_EQ(w.ReceiverLinkMessages()[0], std::make_pair(c.model, 1));
     EXPECT_EQ(page->powerPolls, c.wireless ? 1 : 0);
@@ -71,7 +71,7 @@ TEST_F(DetectionSwitch, ReceiverToCableAndBack) {
     EXPECT_TRUE(t.ReceiverMode());
     EXPECT_TRUE(page->OnReceiver());
     EXPECT_EQ(t.ChunkSize(), kReceiverChunk);
-    EXPECT_EQ(page->selectorTimers.at(kReceiverLinkTimer), 2000ms);
+    EXPECT_EQ(page->selectorTimers.at(selector::kLinkWatchTimer), 2000ms);
     EXPECT_EQ(TraceCount(L"获取2"), c.wireless ? 1u : 0u);
     EXPECT_EQ(TraceCount(L"获取2.4G模式失败"), 0u);
     EXPECT_EQ(Sent(kCmdLinkProbe).size(), c.wireless ? 1u : 0u);
@@ -150,8 +150,8 @@ TEST(DeviceModels, ReceiverSlotsFindTheirModelThroughTheCableRow) {
   for (const auto& [slot, model] : cases) {
     EXPECT_EQ(FindModelForSlot(SupportedDevices()[slot]), model) << "slot " << slot;
   }
-  EXPECT_TRUE(DeviceModels()[0].wireless);
-  EXPECT_FALSE(DeviceModels()[1].wireless);
+  EXPECT_TRUE(families::Families()[0].wireless);
+  EXPECT_FALSE(families::Families()[1].wireless);
 }
 
 }  // namespace

@@ -549,7 +549,7 @@ TEST_F(KeyboardDeviceTest, AProfileSwitchOnTheKeyboardSelectsItsProfileBeforeThe
   const auto codes = kb.LightModes().codes;
   ASSERT_GT(codes.size(), 6u);
   ASSERT_TRUE(bus_->Keyboard().Poke(Memory::kSettings, 0, {1}));
-  ASSERT_TRUE(bus_->Keyboard().Poke(Memory::kSettings, devices::kSettingsRecordStride + 1, {codes[6]}));
+  ASSERT_TRUE(bus_->Keyboard().Poke(Memory::kSettings, devices::kSettingsRecordStride + 1, {static_cast<uint8_t>(codes[6])}));
   ProfileBarPage page(kb);
   kb.AttachPage(&page);
   EXPECT_EQ(kb.OnNotification(0x402, devices::NotificationLink::kCable).kind, KeyboardNotification::kProfileChanged);

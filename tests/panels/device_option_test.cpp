@@ -18,6 +18,7 @@ namespace lumvey::panels::testing {
 namespace {
 
 using namespace std::chrono_literals;
+namespace selector = link::selector;
 
 class RecordingDevice : public devices::COssiranUSBDevice {
  public:
@@ -82,12 +83,12 @@ class DeviceOptionTest : public SkinFixture {
 
 TEST_F(DeviceOptionTest, ByCableTheOptionReadsThenPollsEveryFiveMsAndQueriesPower) {
   option->OnDeviceOpened();
-  Advance(CDeviceOptionUI::kOpenDelay);
+  Advance(selector::kOpenDelay);
   EXPECT_EQ(device.reads, 1);
   EXPECT_EQ(device.linkProbes, 0) << "a cable needs no link probe";
   EXPECT_TRUE(links.empty()) << "3331 is for links through a receiver";
-  EXPECT_FALSE(option->IsTimerArmed(CDeviceOptionUI::kOpenTimer)) << "1001 runs once";
-  EXPECT_FALSE(option->IsTimerArmed(CDeviceOptionUI::kLinkWatchTimer));
+  EXPECT_FALSE(option->IsTimerArmed(selector::kOpenTimer)) << "1001 runs once";
+  EXPECT_FALSE(option->IsTimerArmed(selector::kLinkWatchTimer));
 
   for (int i = 0; i < 10; ++i) Advance(5ms);  // 50 ms: ten poll steps and the first power query
   EXPECT_EQ(device.frames, 10);
@@ -104,14 +105,14 @@ TEST_F(DeviceOptionTest, ByCableTheOptionReadsThenPollsEveryFiveMsAndQueriesPowe
   Advance(5ms);
   Advance(5s);
   EXPECT_EQ(device.frames, frames);
-  EXPECT_FALSE(option->IsTimerArmed(CDeviceOptionUI::kPollTimer));
-  EXPECT_FALSE(option->IsTimerArmed(CDeviceOptionUI::kPowerTimer));
+  EXPECT_FALSE(option->IsTimerArmed(selector::kPollTimer));
+  EXPECT_FALSE(option->IsTimerArmed(selector::kPowerTimer));
 }
 
 TEST_F(DeviceOptionTest, ADeviceWithoutPowerPanelIsNotAskedForPower) {
   option->SetPowerTab(L"device_power_switch", -1);
   option->OnDeviceOpened();
-  Advance(CDeviceOptionUI::kOpenDelay);
+  Advance(selector::kOpenDelay);
   Advance(100ms);
   Advance(5s);
   EXPECT_EQ(device.powerQueries, 0);
@@ -122,7 +123,7 @@ TEST_F(DeviceOptionTest, BehindAReceiverWithTheDeviceOffTheOptionHidesAndRetries
   device.SetOnReceiver(true);
   device.linkAlive = false;
   option->OnDeviceOpened();
-  Advance(CDeviceOptionUI::kOpenDelay);
+  Advance(selector::kOpenDelay);
   ASSERT_EQ(links.size(), 1u);
   EXPECT_EQ(links[0].index, 1u);
   EXPECT_EQ(links[0].up, 0);
@@ -150,14 +151,14 @@ TEST_F(DeviceOptionTest, BehindAReceiverWithTheDeviceOffTheOptionHidesAndRetries
   EXPECT_EQ(device.frames, 1) << "through a receiver the poll step runs every 500 ms";
   Advance(495ms);
   EXPECT_EQ(device.frames, 2);
-  EXPECT_TRUE(option->IsTimerArmed(CDeviceOptionUI::kLinkWatchTimer));
+  EXPECT_TRUE(option->IsTimerArmed(selector::kLinkWatchTimer));
 }
 
 TEST_F(DeviceOptionTest, TheRetryCounterWrapsAtTwenty) {
   device.SetOnReceiver(true);
   device.linkAlive = false;
   option->OnDeviceOpened();
-  Advance(CDeviceOptionUI::kOpenDelay);
+  Advance(selector::kOpenDelay);
   for (int i = 1; i < 20; ++i) Advance(3s);
   EXPECT_EQ(device.linkProbes, 20);
   EXPECT_EQ(option->GetRetryCount(), 0);
@@ -169,7 +170,7 @@ TEST_F(DeviceOptionTest, TheLinkWatchReportsALostAndAFoundLink) {
   option->SetPowerTab(L"device_power_switch", -1);  // only the watch asks for power here
   device.SetOnReceiver(true);
   option->OnDeviceOpened();
-  Advance(CDeviceOptionUI::kOpenDelay);
+  Advance(selector::kOpenDelay);
   ASSERT_EQ(links.size(), 1u);  // found at once: 3331 with 1
   const int probes = device.linkProbes;
 
@@ -196,17 +197,17 @@ TEST_F(DeviceOptionTest, TheLinkWatchReportsALostAndAFoundLink) {
   // Back on the cable the watch stops.
   device.SetOnReceiver(false);
   Advance(3s);
-  EXPECT_FALSE(option->IsTimerArmed(CDeviceOptionUI::kLinkWatchTimer));
+  EXPECT_FALSE(option->IsTimerArmed(selector::kLinkWatchTimer));
 }
 
 TEST_F(DeviceOptionTest, AResyncAskedForFromAListenerThreadRunsOnceOnTheWindowThread) {
   std::thread listener([&] { option->ScheduleResync(50ms); });
   listener.join();
-  EXPECT_FALSE(option->IsTimerArmed(CDeviceOptionUI::kResyncTimer)) << "the request waits for the window's thread";
-  for (int i = 0; i < 100 && !option->IsTimerArmed(CDeviceOptionUI::kResyncTimer); ++i) {
+  EXPECT_FALSE(option->IsTimerArmed(selector::kResyncTimer)) << "the request waits for the window's thread";
+  for (int i = 0; i < 100 && !option->IsTimerArmed(selector::kResyncTimer); ++i) {
     msg::ProcessPendingMessages();
   }
-  ASSERT_TRUE(option->IsTimerArmed(CDeviceOptionUI::kResyncTimer));
+  ASSERT_TRUE(option->IsTimerArmed(selector::kResyncTimer));
   Advance(49ms);
   EXPECT_EQ(device.resyncs, 0);
   Advance(1ms);
@@ -217,17 +218,17 @@ TEST_F(DeviceOptionTest, AResyncAskedForFromAListenerThreadRunsOnceOnTheWindowTh
 
 TEST_F(DeviceOptionTest, DeviceJobsRunOnceAndClosingDropsThem) {
   int a = 0, b = 0;
-  EXPECT_TRUE(option->ScheduleJob(CDeviceOptionUI::kJobTimerA, 20ms, [&] { ++a; }));
-  EXPECT_TRUE(option->ScheduleJob(CDeviceOptionUI::kJobTimerB, 40ms, [&] { ++b; }));
-  EXPECT_FALSE(option->ScheduleJob(CDeviceOptionUI::kPollTimer, 20ms, [] {}));
-  EXPECT_FALSE(option->ScheduleJob(CDeviceOptionUI::kJobTimerA, 20ms, nullptr));
+  EXPECT_TRUE(option->ScheduleJob(selector::kJobTimerA, 20ms, [&] { ++a; }));
+  EXPECT_TRUE(option->ScheduleJob(selector::kJobTimerB, 40ms, [&] { ++b; }));
+  EXPECT_FALSE(option->ScheduleJob(selector::kPollTimer, 20ms, [] {}));
+  EXPECT_FALSE(option->ScheduleJob(selector::kJobTimerA, 20ms, nullptr));
   Advance(20ms);
   Advance(20ms);
   Advance(1s);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 1);
 
-  EXPECT_TRUE(option->ScheduleJob(CDeviceOptionUI::kJobTimerA, 20ms, [&] { ++a; }));
+  EXPECT_TRUE(option->ScheduleJob(selector::kJobTimerA, 20ms, [&] { ++a; }));
   option->OnDeviceOpened();
   option->OnDeviceClosed();
   Advance(1s);

@@ -3,6 +3,7 @@
 // for a panel missing a control change nothing they should not.
 #include <array>
 
+#include "families/device_families.h"
 #include "panel_test_support.h"
 #include "panels/mp_device_power.h"
 
@@ -26,7 +27,7 @@ class PowerPanelTest : public SkinFixture {
 };
 
 TEST_F(PowerPanelTest, ThirtyPercentWhileChargingShowsSeventyDrainedAndTheChargingImage) {
-  power->SetFamily(2);
+  power->SetFamily(families::kTypeMouse);
   const std::array<uint8_t, 6> report{30, 1, 0, 1, 30, 0};
   power->Update(report);
   EXPECT_EQ(Progress(), 70);
@@ -37,7 +38,7 @@ TEST_F(PowerPanelTest, ThirtyPercentWhileChargingShowsSeventyDrainedAndTheChargi
 }
 
 TEST_F(PowerPanelTest, ChargingStatesAndTheWirelessMark) {
-  power->SetFamily(2);
+  power->SetFamily(families::kTypeMouse);
   struct Case {
     uint8_t state, wireless;
     const wchar_t* image;
@@ -55,7 +56,7 @@ TEST_F(PowerPanelTest, ChargingStatesAndTheWirelessMark) {
 }
 
 TEST_F(PowerPanelTest, TheMousePadShowsThePhoneOnItsCharger) {
-  power->SetFamily(CMpDevicePowerUI::kMousePadFamily);
+  power->SetFamily(families::kTypeMousePad);
   EXPECT_TRUE(Part(L"device_phone_type")->IsVisible());
   struct Case {
     uint8_t phone;
@@ -76,7 +77,7 @@ TEST_F(PowerPanelTest, TheMousePadShowsThePhoneOnItsCharger) {
 }
 
 TEST_F(PowerPanelTest, BadReportsAreBoundedOrIgnored) {
-  power->SetFamily(2);
+  power->SetFamily(families::kTypeMouse);
   const std::array<uint8_t, 4> first{40, 2, 0, 0};
   power->Update(first);
   const std::array<uint8_t, 3> tooShort{90, 1, 0};

@@ -4,6 +4,7 @@
 
 #include "devices/lighting/base_effects.h"
 #include "devices/lighting/light_tables.h"
+#include "families/device_families.h"
 
 namespace lumvey::lighting {
 namespace {
@@ -18,14 +19,15 @@ constexpr std::array<int, kSharedEffectCount> kMouseModes = {2, 3, 4, 1, 9};
 constexpr std::array<int, kSharedEffectCount> kPadAndHeadsetModes = {2, 3, 4, 1, 8};
 
 const std::array<int, kSharedEffectCount>* ModesOf(int family) {
+  using namespace families;
   switch (family) {
-    case 1:
-    case 9: return &kKeyboardModes;
-    case 2:
-    case 6: return &kMouseModes;
-    case 3:
-    case 4:
-    case 7: return &kPadAndHeadsetModes;
+    case kTypeKeyboard:
+    case kTypeKeyboardReceiver: return &kKeyboardModes;
+    case kTypeMouse:
+    case kTypeMouseReceiver: return &kMouseModes;
+    case kTypeMousePad:
+    case 4:  // the light kind of a second headset model, no family here yet
+    case kTypeHeadset: return &kPadAndHeadsetModes;
     default: return nullptr;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "devices/key_function_table.h"
 #include "panels/widgets/device_key_button.h"
+#include "families/device_families.h"
 #include "panels/device_option.h"
 #include "panels/device_profile.h"
 #include "panels/keyboard/keyboard_macro_host.h"
@@ -94,7 +95,8 @@ void CKeyboardPageUI::AttachToWindow(msg::Hwnd mainWindow) {
 }
 
 void CKeyboardPageUI::UseSelectedProfile() {
-  const std::wstring defaultProfile = files::DefaultDataFolder() + L"keyboard.Json";
+  const std::wstring defaultProfile =
+      files::DefaultDataFolder() + families::FindFamily(families::kTypeKeyboard)->defaultProfile;
   if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) {
     if (SetUpProfileBar(*bar, link::kTypeKeyboard, m_device.DeviceDataFolder(), defaultProfile)) {
       m_device.SetProfileId(bar->GetCurrentProfileId());
@@ -103,7 +105,7 @@ void CKeyboardPageUI::UseSelectedProfile() {
   }
   CProfileList list;
   list.SetDeviceType(link::kTypeKeyboard);
-  list.SetPaths(m_device.DeviceDataFolder(), files::DefaultDataFolder() + L"keyboard.Json");
+  list.SetPaths(m_device.DeviceDataFolder(), defaultProfile);
   // Without a readable list the device keeps the profile it had (or the shipped default).
   if (list.InitProfileList() != ProfileStatus::kDone || list.GetCurrentProfileId().empty()) {
     trace::Write(L"keyboard page: the profile list cannot be read: " + list.LastFailure());
@@ -196,8 +198,8 @@ void CKeyboardPageUI::SetInternVisible(bool visible) {
 
 void CKeyboardPageUI::OnPreviewShownChanged() {
   m_device.UpdateLightingDemand();
-  if (m_option != nullptr && m_device.IsOpen() && m_option->IsTimerArmed(CDeviceOptionUI::kPollTimer)) {
-    m_option->ArmTimer(CDeviceOptionUI::kPollTimer, m_device.FramePushPeriod());
+  if (m_option != nullptr && m_device.IsOpen() && m_option->IsTimerArmed(link::selector::kPollTimer)) {
+    m_option->ArmTimer(link::selector::kPollTimer, m_device.FramePushPeriod());
   }
 }
 

@@ -29,7 +29,7 @@ class CKeyboardPageUI final : public CDevicePageUI {
 
   devices::COssiranUSBDevice& Device() override { return m_device; }
   devices::COssiranKeyboardDevice& Keyboard() { return m_device; }
-  int Family() const override { return 1; }
+  families::DeviceType Family() const override { return families::kTypeKeyboard; }
 
   void AttachToWindow(msg::Hwnd mainWindow) override;
   void OnDeviceOpened() override;
