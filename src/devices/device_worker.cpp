@@ -45,14 +45,16 @@ bool DeviceWorker::Running() const {
   return m_thread.joinable() && !m_stop;
 }
 
-bool DeviceWorker::Post(DeviceJob kind, std::function<void()> work) {
+bool DeviceWorker::Post(DeviceJob kind, std::function<void()> work, bool* replaced) {
   const auto k = static_cast<size_t>(kind);
+  if (replaced != nullptr) *replaced = false;
   if (k >= kDeviceJobCount || !work) return false;
   {
     std::lock_guard lock(m_lock);
     if (!m_thread.joinable() || m_stop) return false;
     if (m_waiting[k]) {
       ++m_superseded;
+      if (replaced != nullptr) *replaced = true;
     } else {
       m_order.push_back(kind);
     }

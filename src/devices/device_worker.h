@@ -46,8 +46,8 @@ class DeviceWorker {
   bool Running() const;
 
   // Queues work of a kind. False when the worker is not running (nothing queued). A waiting
-  // job of the same kind is replaced (counted as superseded).
-  bool Post(DeviceJob kind, std::function<void()> work);
+  // job of the same kind is replaced (counted as superseded; *replaced tells it).
+  bool Post(DeviceJob kind, std::function<void()> work, bool* replaced = nullptr);
   // A job of this kind is waiting or running.
   bool Pending(DeviceJob kind) const;
   bool Idle() const;

@@ -45,6 +45,8 @@ class IDevicePage {
   // Window thread: a transfer the worker carried has ended (link::kOk, or what failed).
   // `job` is a DeviceJob's number.
   virtual void ShowTransferOutcome(int job, int result) {}
+  // Window thread: writes are on their way to the device (true) or all have ended (false).
+  virtual void ShowBusy(bool busy) {}
   // Window thread: the device's USB product id and version, once its identity was read.
   virtual void ShowIdentity(uint16_t productId, uint16_t version) {}
   // Window thread: the lighting panel selects this custom colour group.

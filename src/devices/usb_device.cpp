@@ -60,11 +60,19 @@ std::chrono::milliseconds COssiranUSBDevice::FramePushPeriod() const {
 
 int COssiranUSBDevice::Transfer(DeviceJob kind, std::function<int()> work) {
   if (!m_worker.Running()) return work();
+  // A job that replaces a waiting one of its kind brings one outcome for both.
+  bool replaces = false;
   const bool posted = m_worker.Post(kind, [this, kind, work = std::move(work)] {
     const int result = work();
-    Page().RunOnWindowThread([this, kind, result] { Page().ShowTransferOutcome(static_cast<int>(kind), result); });
-  });
-  return posted ? kTransferQueued : work();
+    Page().RunOnWindowThread([this, kind, result] {
+      if (m_writesPending > 0 && --m_writesPending == 0) Page().ShowBusy(false);
+      Page().ShowTransferOutcome(static_cast<int>(kind), result);
+    });
+  }, &replaces);
+  // Only a worker stopping with its device refuses: the device is going.
+  if (!posted) return link::kNoAnswer;
+  if (!replaces && m_writesPending++ == 0) Page().ShowBusy(true);
+  return kTransferQueued;
 }
 
 TransferResults COssiranUSBDevice::RunTransaction(const char* step, const std::function<int()>& transfer) {

@@ -296,6 +296,7 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   std::atomic<int> m_profileFlag{0};
   std::atomic<size_t> m_ledCount{0};
   std::atomic<bool> m_linkAlive{true};
+  int m_writesPending = 0;  // window thread: writes queued whose outcome has not come back
   std::atomic<uint64_t> m_framesSent{0}, m_framesDropped{0}, m_framesFailed{0};
 
   // Guards the information block, the light settings, the profile id and the last write's

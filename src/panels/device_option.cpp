@@ -136,6 +136,11 @@ void CDeviceOptionUI::SetNameKey(const CDuiString& key) {
   if (m_pName) m_pName->SetText(key);
 }
 
+void CDeviceOptionUI::SetBusy(bool busy) {
+  FindParts();
+  if (m_pName) m_pName->SetText(busy ? CDuiString(L"device_busy") : m_sNameKey);
+}
+
 void CDeviceOptionUI::SetDevice(devices::COssiranUSBDevice* device) { m_policy.SetDevice(device); }
 
 bool CDeviceOptionUI::IsSelected() const { return m_pSelect && m_pSelect->IsSelected(); }

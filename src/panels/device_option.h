@@ -76,6 +76,8 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI {
   void SetGroup(const ui::CDuiString& group);
   // The label's text key ("keyboard", "mouse", ...).
   void SetNameKey(const ui::CDuiString& key);
+  // While set the name reads "device_busy": writes to the device are on their way.
+  void SetBusy(bool busy);
   // The device this option stands for (not owned; it outlives the option or is reset first).
   void SetDevice(devices::COssiranUSBDevice* device);
   devices::COssiranUSBDevice* GetDevice() const { return m_policy.Device(); }

@@ -1,6 +1,7 @@
 #include "panels/device_page.h"
 
 #include "device_link/command_transport.h"
+#include "device_link/selector_timers.h"
 #include "devices/device_worker.h"
 #include "panels/device_option.h"
 #include "panels/device_profile.h"
@@ -13,6 +14,11 @@
 #include "ui/paint_manager.h"
 
 namespace lumvey::panels {
+namespace {
+
+constexpr std::chrono::milliseconds kBusyShownAfter{300};
+
+}  // namespace
 
 CDevicePageUI::~CDevicePageUI() = default;
 
@@ -47,8 +53,12 @@ void CDevicePageUI::RunOnWindowThread(std::function<void()> job) {
 }
 
 void CDevicePageUI::ShowTransferOutcome(int job, int result) {
-  if (result == link::kOk) return;
   const auto kind = static_cast<devices::DeviceJob>(job);
+  const unsigned bit = job >= 0 && job < 32 ? 1u << job : 0u;
+  if (result == link::kOk) {
+    m_failedJobs &= ~bit;  // the device takes this kind of write again
+    return;
+  }
   trace::Write(L"device page: the " + text::FromUtf8(devices::DeviceJobName(kind)) + L" transfer ended with " +
                std::to_wstring(result));
   const wchar_t* key = nullptr;
@@ -58,6 +68,9 @@ void CDevicePageUI::ShowTransferOutcome(int job, int result) {
     case devices::DeviceJob::kColours: key = L"device_not_reached_colours"; break;
     default: return;  // reads, power and frames are tried again by their timers
   }
+  // One message while the device keeps refusing this kind of write, not one per write.
+  if ((m_failedJobs & bit) != 0) return;
+  m_failedJobs |= bit;
   ShowMessage(key);
 }
 
@@ -80,6 +93,20 @@ void CDevicePageUI::SelectDeviceProfile(int profile) {
     return;
   }
   UseProfile(bar->GetCurrentProfileId());
+}
+
+void CDevicePageUI::ShowBusy(bool busy) {
+  m_busy = busy;
+  if (m_option == nullptr) return;
+  if (!busy) {
+    m_option->SetBusy(false);
+    return;
+  }
+  // A write takes a few milliseconds: only one still on its way after a moment is shown,
+  // so the name does not flicker with every slider step.
+  static_cast<void>(m_option->ScheduleJob(link::selector::kJobTimerA, kBusyShownAfter, [this] {
+    if (m_busy) m_option->SetBusy(true);
+  }));
 }
 
 // The selector option runs the resync on the window thread (its timer 1002).

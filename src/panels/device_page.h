@@ -68,12 +68,14 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
 
   // ---- IDevicePage, shared by every family ----
   void RunOnWindowThread(std::function<void()> job) override;
-  // A write that did not reach the device: one message naming it (not one per failure
-  // while that message is open).
+  // A write that did not reach the device: one message naming it, then none for that kind
+  // of write until one reaches the device again.
   void ShowTransferOutcome(int job, int result) override;
   void ShowPower(const std::array<uint8_t, 6>& status) override;
   void SelectDeviceProfile(int profile) override;
   void ScheduleResync(std::chrono::milliseconds delay) override;
+  // Writes still on their way after a moment: the selector shows that the device is busy.
+  void ShowBusy(bool busy) override;
 
   // Finds a control by name inside this page only (pages share one paint manager).
   ui::CControlUI* FindPageControl(const std::wstring& name) const;
@@ -95,6 +97,8 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   std::atomic<bool> m_windowShown{false};
   std::function<void(const std::wstring&)> m_messageBox;
   bool m_showingFailure = false;
+  bool m_busy = false;
+  unsigned m_failedJobs = 0;  // bits of the DeviceJob kinds whose last write failed
   std::mutex m_windowJobsLock;
   std::deque<std::function<void()>> m_windowJobs;
 };

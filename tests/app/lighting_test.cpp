@@ -212,11 +212,16 @@ TEST_F(LightingTest, ASilentKeyboardLeavesTheWindowAnsweringAndEndsInAMessageNam
   ASSERT_TRUE(Ok("SelectItem", {std::string("light_combo_modeSelect"), int32_t{5}}));
   EXPECT_FALSE(Visible("MessageText")) << "the window answered before the keyboard's silence was known";
   EXPECT_TRUE(ProfileHas("SelectItem", 5));
+  // While the write is on its way the selector says the device is busy.
+  const std::string busy = "Sending to the device\u2026";
+  EXPECT_TRUE(WaitUntil([&] { return Text("device_select_name") == busy || Visible("MessageText"); }));
+  EXPECT_EQ(Text("device_select_name"), busy);
   // Once the keyboard's silence is known, one message says what did not reach it.
   ASSERT_TRUE(WaitUntil([&] { return Visible("MessageText"); })) << "no message for the lost change";
   EXPECT_NE(Text("MessageText").find("lighting change did not reach"), std::string::npos) << Text("MessageText");
   EXPECT_TRUE(Call("Click", {std::string("confirm_btn")}).ok);
   EXPECT_TRUE(WaitUntil([&] { return !Visible("MessageText"); }));
+  EXPECT_TRUE(WaitUntil([&] { return Text("device_select_name") != busy; }));
   // The keyboard answers again: the next change reaches it.
   ASSERT_TRUE(bus_->SetFault("keyboard", sim::Fault::kNone, &error)) << error;
   ASSERT_TRUE(Ok("SelectItem", {std::string("light_combo_modeSelect"), int32_t{6}}));
