@@ -130,7 +130,6 @@ TEST_F(SkinContractTest, EveryControlTheCodeAsksForExistsWithItsClass) {
   Click("profile_fun_spread_btn");
   Shows("device_add_btn");
   Click("device_add_btn");
-  Click("profile_fun_spread_btn");
   Shows("device_reset_btn");
   ClickAndAnswer("device_reset_btn", "cancel_btn");
 
