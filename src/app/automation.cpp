@@ -8,6 +8,7 @@
 #include "platform/messages/window_messages.h"
 #include "platform/text/utf8.h"
 #include "ui/combo.h"
+#include "ui/control_lookup.h"
 #include "ui/file_dialog_answers.h"
 #include "ui/list.h"
 #include "ui/menu_wnd.h"
@@ -221,6 +222,10 @@ AutomationReply MainWindowAutomation::RightClick(const std::string& control) {
   e.type = ui::InputType::kButtonUp;
   f.manager->HandleInput(e);
   return {};
+}
+
+AutomationReply MainWindowAutomation::ControlLookups() {
+  return {true, {}, ui::FormatControlLookups(ui::ControlLookups())};
 }
 
 AutomationReply MainWindowAutomation::Quit() {

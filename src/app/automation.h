@@ -37,6 +37,7 @@ class MainWindowAutomation final : public ipc::IAutomationTarget {
   ipc::AutomationReply Quit() override;
   ipc::AutomationReply AnswerFileDialog(const std::string& path) override;
   ipc::AutomationReply RightClick(const std::string& control) override;
+  ipc::AutomationReply ControlLookups() override;
 
  private:
   struct Found {

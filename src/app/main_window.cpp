@@ -27,6 +27,7 @@
 #include "ui/menu_wnd.h"
 #include "ui/resource_manager.h"
 #include "ui/attribute_values.h"
+#include "ui/control_lookup.h"
 #include "ui/window_host.h"
 
 namespace lumvey::app {
@@ -113,7 +114,7 @@ void CMainWnd::InitWindow() {
   // Chinese is the base language; every other locale reads English over it.
   const char* lang = std::getenv("LANG");
   if (lang == nullptr || std::strncmp(lang, "zh", 2) != 0) res->LoadLanguage(L"lan_en.xml");
-  for (size_t i = 0; i < 9; ++i) m_titleButtons[i] = m_pm.FindControl(kTitleButtons[i]);
+  for (size_t i = 0; i < 9; ++i) m_titleButtons[i] = ui::FindControlAs(m_pm, kTitleButtons[i]);
   SetIcon(kTrayIconId);
   m_tray.CreateTrayIcon(GetHWND(), kTrayIconId, kMainWindowTitle);
 }
@@ -157,9 +158,9 @@ CMainWnd::DevicePage* CMainWnd::BuildPage(size_t model) {
   const families::FamilyRow& family = families::Families()[model];
   // A family whose page class comes later gets no page (its layout would build nothing).
   if (PageFactoryOf(family.deviceType) == nullptr) return nullptr;
-  auto* options = dynamic_cast<ui::CContainerUI*>(m_pm.FindControl(L"device_select_layout"));
-  auto* pages = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(L"device_switch"));
-  auto* powers = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(kPowerTab));
+  auto* options = ui::FindControlAs<ui::CContainerUI>(m_pm, L"device_select_layout");
+  auto* pages = ui::FindControlAs<ui::CTabLayoutUI>(m_pm, L"device_switch");
+  auto* powers = ui::FindControlAs<ui::CTabLayoutUI>(m_pm, kPowerTab);
   if (options == nullptr || pages == nullptr || powers == nullptr) {
     trace::Write(L"XML_MAIN lacks the device selector or its tab layouts");
     return nullptr;
@@ -277,8 +278,8 @@ void CMainWnd::SelectPage(DevicePage& page) {
   StopMacroRecording();  // switching device ends a recording
   page.option->SetVisible(true);
   page.option->Select();
-  if (auto* pages = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(L"device_switch"))) pages->SelectItem(page.page);
-  if (auto* powers = dynamic_cast<ui::CTabLayoutUI*>(m_pm.FindControl(L"device_power_switch"))) {
+  if (auto* pages = ui::FindControlAs<ui::CTabLayoutUI>(m_pm, L"device_switch")) pages->SelectItem(page.page);
+  if (auto* powers = ui::FindControlAs<ui::CTabLayoutUI>(m_pm, kPowerTab)) {
     if (page.power != nullptr) {
       powers->SetVisible(true);
       powers->SelectItem(page.power);
@@ -311,7 +312,7 @@ void CMainWnd::SelectNeighbour(int step) {
 }
 
 void CMainWnd::UpdateNoDeviceOverlay() {
-  if (auto* overlay = m_pm.FindControl(L"No_device_Link")) overlay->SetVisible(!AnyConnected());
+  if (auto* overlay = ui::FindControlAs(m_pm, L"No_device_Link")) overlay->SetVisible(!AnyConnected());
 }
 
 void CMainWnd::SetPagesShown(bool shown) {
@@ -409,7 +410,7 @@ void CMainWnd::RouteToPage(const panels::Route& route, ui::TNotifyUI& msg) {
     static constexpr const wchar_t* kFormats[] = {L"R ", L"G ", L"B "};
     auto* slider = dynamic_cast<ui::CProgressUI*>(msg.pSender);
     if (slider == nullptr || route.index < 6 || route.index > 8) return;
-    if (auto* label = m_pm.FindControl(kLabels[route.index - 6])) {
+    if (auto* label = ui::FindControlAs(m_pm, kLabels[route.index - 6])) {
       label->SetText(kFormats[route.index - 6] + std::to_wstring(slider->GetValue()));
     }
     if (m_bus != nullptr && m_bus->HasOwner(ipc::kAudioRecordBusName)) {
@@ -454,7 +455,7 @@ void CMainWnd::OnClick(ui::TNotifyUI& msg, const panels::Route* route) {
 void CMainWnd::SetLightControl(bool on) {
   m_lightControl = on;
   if (m_bus != nullptr) m_bus->Broadcast(msg::AppMessages().lightControlAnnounce, 1, on ? 1 : 0);
-  if (auto* button = m_pm.FindControl(L"control_light_status")) button->SetText(on ? L"控制灯光" : L"不控制灯光");
+  if (auto* button = ui::FindControlAs(m_pm, L"control_light_status")) button->SetText(on ? L"控制灯光" : L"不控制灯光");
   for (auto& p : m_pages) p.page->Device().SetLightingActive(on);
 }
 
@@ -595,7 +596,7 @@ msg::LResult CMainWnd::HandleCustomMessage(MessageId m, WParam w, LParam l, bool
       trace::Write(L"界面 DPI 1发生变化");
       return 0;
     case msg::kShowSettingProgressMessage:
-      if (auto* progress = m_pm.FindControl(L"setting_progress")) progress->SetVisible(true);
+      if (auto* progress = ui::FindControlAs(m_pm, L"setting_progress")) progress->SetVisible(true);
       return 0;
     case msg::kUpToDateMessage:
       if (m_titleButtons[8] != nullptr) m_titleButtons[8]->SetForeImage(L"");
@@ -610,7 +611,7 @@ void CMainWnd::OnSoftwareId(WParam, LParam) { ShowFromOutside(); }
 void CMainWnd::OnLightControlRequest(WParam w, LParam l) {
   if (w != 1) return;  // only wParam 1 is a request
   if (l == 0 || l == 1) m_lightControl = l == 1;
-  if (auto* button = m_pm.FindControl(L"control_light_status")) {
+  if (auto* button = ui::FindControlAs(m_pm, L"control_light_status")) {
     button->SetText(m_lightControl ? L"控制灯光" : L"不控制灯光");
   }
   for (auto& p : m_pages) p.page->Device().SetLightingActive(m_lightControl);

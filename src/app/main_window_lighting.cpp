@@ -4,6 +4,7 @@
 #include "devices/synchronised_lighting.h"
 #include "panels/device_option.h"
 #include "platform/trace/trace.h"
+#include "ui/control_lookup.h"
 #include "ui/option.h"
 
 namespace lumvey::app {
@@ -30,7 +31,7 @@ void CMainWnd::StartSynchronisedLighting(panels::CDevicePageUI& selected) {
     if (!IsConnected(p)) continue;
     if (!devices::JoinSynchronisedLighting(p.page->Device(), *shared)) continue;
     // The check lets the user take a device out of the synchronisation again.
-    if (auto* check = m_pm.FindSubControlByName(p.option, L"synchro_device_select")) check->SetVisible(true);
+    if (auto* check = ui::FindControlAs<ui::COptionUI>(m_pm, p.option, L"synchro_device_select")) check->SetVisible(true);
     p.option->SetSynchronised(true);
     p.page->Device().RefreshPage();
   }

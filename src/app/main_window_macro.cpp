@@ -7,6 +7,7 @@
 #include "app/msg_wnd.h"
 #include "panels/macro_control.h"
 #include "platform/input/low_level_input.h"
+#include "ui/control_lookup.h"
 #include "ui/file_dialog.h"
 #include "ui/paint_manager.h"
 
@@ -73,15 +74,15 @@ bool CMainWnd::OnMacroMenuCommand(const std::wstring& name) {
 
 bool CMainWnd::InstallMacroHook(int mode) {
   // Device switching and the profile bar wait until the recording ends.
-  if (auto* options = m_pm.FindControl(L"device_select_layout")) options->SetEnabled(false);
-  if (auto* profiles = m_pm.FindControl(L"DeviceProfileItem")) profiles->SetEnabled(false);
+  if (auto* options = ui::FindControlAs(m_pm, L"device_select_layout")) options->SetEnabled(false);
+  if (auto* profiles = ui::FindControlAs(m_pm, L"DeviceProfileItem")) profiles->SetEnabled(false);
   return m_hook.SetHook(mode, GetHWND(), true, true) == 1;
 }
 
 void CMainWnd::RemoveMacroHook() {
   if (m_hook.Mode() != CDeviceHook::kSingleKey) m_hook.RemoveHooks();
-  if (auto* options = m_pm.FindControl(L"device_select_layout")) options->SetEnabled(true);
-  if (auto* profiles = m_pm.FindControl(L"DeviceProfileItem")) profiles->SetEnabled(true);
+  if (auto* options = ui::FindControlAs(m_pm, L"device_select_layout")) options->SetEnabled(true);
+  if (auto* profiles = ui::FindControlAs(m_pm, L"DeviceProfileItem")) profiles->SetEnabled(true);
 }
 
 }  // namespace lumvey::app

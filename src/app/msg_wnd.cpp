@@ -1,6 +1,9 @@
 #include "app/msg_wnd.h"
 
 #include "platform/trace/trace.h"
+#include "ui/button.h"
+#include "ui/control_lookup.h"
+#include "ui/label.h"
 #include "ui/resource_manager.h"
 
 namespace lumvey::app {
@@ -35,9 +38,9 @@ int CMsgWnd::Show(msg::Hwnd owner, const std::wstring& textKey, MsgButtons butto
 }
 
 void CMsgWnd::InitWindow() {
-  if (auto* title = m_pm.FindControl(L"MessageTitle"); title != nullptr && !m_title.empty()) title->SetText(m_title);
-  if (auto* text = m_pm.FindControl(L"MessageText")) text->SetText(m_text);
-  if (auto* cancel = m_pm.FindControl(L"cancel_btn")) cancel->SetVisible(m_buttons == MsgButtons::kConfirmCancel);
+  if (auto* title = ui::FindControlAs<ui::CLabelUI>(m_pm, L"MessageTitle"); title != nullptr && !m_title.empty()) title->SetText(m_title);
+  if (auto* text = ui::FindControlAs<ui::CLabelUI>(m_pm, L"MessageText")) text->SetText(m_text);
+  if (auto* cancel = ui::FindControlAs<ui::CButtonUI>(m_pm, L"cancel_btn")) cancel->SetVisible(m_buttons == MsgButtons::kConfirmCancel);
 }
 
 void CMsgWnd::Notify(ui::TNotifyUI& msg) {

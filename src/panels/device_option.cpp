@@ -7,6 +7,9 @@
 #include "platform/messages/window_messages.h"
 #include "platform/trace/trace.h"
 #include "ui/attribute_values.h"
+#include "ui/control_lookup.h"
+#include "ui/label.h"
+#include "ui/option.h"
 #include "ui/paint_manager.h"
 
 namespace lumvey::panels {
@@ -26,10 +29,6 @@ constexpr wchar_t kIconFolder[] = L"common/device_ico/";
 bool IsLiveManager(CPaintManagerUI* manager) {
   const auto managers = CPaintManagerUI::GetPaintManagers();
   return std::find(managers.begin(), managers.end(), manager) != managers.end();
-}
-
-COptionUI* AsOption(CControlUI* control) {
-  return control ? static_cast<COptionUI*>(control->GetInterface(L"Option")) : nullptr;
 }
 
 // An image file as an image string, placed at `dest` (skin pixels) when one is given.
@@ -85,9 +84,9 @@ void* CDeviceOptionUI::GetInterface(const CDuiString& name) {
 }
 
 void CDeviceOptionUI::FindParts() {
-  if (!m_pSelect) m_pSelect = AsOption(FindSubControl(L"device_select"));
-  if (!m_pSync) m_pSync = AsOption(FindSubControl(L"synchro_device_select"));
-  if (!m_pName) m_pName = FindSubControl(L"device_select_name");
+  if (!m_pSelect) m_pSelect = ui::FindControlAs<COptionUI>(*this, L"device_select");
+  if (!m_pSync) m_pSync = ui::FindControlAs<COptionUI>(*this, L"synchro_device_select");
+  if (!m_pName) m_pName = ui::FindControlAs<CLabelUI>(*this, L"device_select_name");
 }
 
 void CDeviceOptionUI::SetDeviceType(int type, int subType) {

@@ -120,14 +120,6 @@ void CDevicePageUI::SetWindowShown(bool shown) {
 
 bool CDevicePageUI::PreviewShown() const { return m_windowShown.load(); }
 
-ui::CControlUI* CDevicePageUI::FindPageControl(const std::wstring& name) const {
-  ui::CPaintManagerUI* pm = GetManager();
-  if (pm == nullptr) return nullptr;
-  ui::CControlUI* found = pm->FindSubControlByName(const_cast<CDevicePageUI*>(this), name);
-  if (found == nullptr) trace::Write(L"device page: no control named " + name);
-  return found;
-}
-
 void CDevicePageUI::PostJob(PageJob job) {
   if (m_mainWindow == msg::Hwnd{}) return;
   msg::PostMessage(m_mainWindow, msg::kDevicePageJobMessage, static_cast<msg::WParam>(job),

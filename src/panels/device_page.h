@@ -17,6 +17,7 @@
 #include "devices/usb_device.h"
 #include "families/device_families.h"
 #include "panels/notification_routes.h"
+#include "ui/control_lookup.h"
 #include "ui/layouts.h"
 #include "ui/ui_event.h"
 
@@ -77,12 +78,13 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   // Writes still on their way after a moment: the selector shows that the device is busy.
   void ShowBusy(bool busy) override;
 
-  // Finds a control by name inside this page only (pages share one paint manager).
-  ui::CControlUI* FindPageControl(const std::wstring& name) const;
-  template <typename T>
+  // Finds a control by name inside this page only (pages share one paint manager), if it is
+  // a T (ui::FindControlAs: a miss is traced and recorded).
+  template <typename T = ui::CControlUI>
   T* FindPageControlAs(const std::wstring& name) const {
-    return dynamic_cast<T*>(FindPageControl(name));
+    return ui::FindControlAs<T>(GetManager(), const_cast<CDevicePageUI*>(this), name);
   }
+  ui::CControlUI* FindPageControl(const std::wstring& name) const { return FindPageControlAs<ui::CControlUI>(name); }
 
  protected:
   // Posts a job to the window's thread (any thread).

@@ -3,6 +3,7 @@
 #include "panels/device_page.h"
 #include "panels/panel_controls.h"
 #include "ui/combo.h"
+#include "ui/control_lookup.h"
 #include "ui/dialog_builder.h"
 #include "ui/list.h"
 #include "ui/option.h"
@@ -36,13 +37,14 @@ void CDeviceProfileUI::FindParts() {
   if (m_lookedUp || GetManager() == nullptr) return;
   m_lookedUp = true;
   ui::CPaintManagerUI* pm = GetManager();
-  m_combo = dynamic_cast<ui::CComboUI*>(pm->FindSubControlByName(this, L"device_profile_combo"));
-  m_nameEdit = pm->FindSubControlByName(this, L"device_profile_name_edit");
-  m_menu = pm->FindSubControlByName(this, L"profile_menu_layout");
-  m_spreadButton = pm->FindSubControlByName(this, L"profile_fun_spread_btn");
+  m_combo = ui::FindControlAs<ui::CComboUI>(pm, this, L"device_profile_combo");
+  m_nameEdit = ui::FindControlAs(pm, this, L"device_profile_name_edit");
+  m_menu = ui::FindControlAs(pm, this, L"profile_menu_layout");
+  m_spreadButton = ui::FindControlAs(pm, this, L"profile_fun_spread_btn");
   if (CDevicePageUI* page = PageOf(GetParent())) {
+    // The bar serves every family: a page has the function tabs of its own family only.
     for (size_t k = 0; k < m_tabs.size(); ++k) {
-      m_tabs[k] = dynamic_cast<ui::COptionUI*>(pm->FindSubControlByName(page, profiles::kProfileTabNames[k]));
+      m_tabs[k] = ui::FindOptionalControlAs<ui::COptionUI>(pm, page, profiles::kProfileTabNames[k]);
     }
   }
 }

@@ -27,16 +27,11 @@ void* CKeySetControlUI::GetInterface(const ui::CDuiString& name) {
   return CHorizontalLayoutUI::GetInterface(name);
 }
 
-ui::CControlUI* CKeySetControlUI::Find(const wchar_t* name) {
-  if (GetManager() == nullptr) return nullptr;
-  return GetManager()->FindSubControlByName(this, name);
-}
-
 void CKeySetControlUI::FindControls() {
   if (m_found && GetManager() != nullptr) return;
   m_area = Find(L"keyset_layout");
-  m_function = dynamic_cast<ui::CComboUI*>(Find(L"keyset_function_combo"));
-  m_pages = dynamic_cast<ui::CTabLayoutUI*>(Find(L"function_switch_tablayout"));
+  m_function = FindAs<ui::CComboUI>(L"keyset_function_combo");
+  m_pages = FindAs<ui::CTabLayoutUI>(L"function_switch_tablayout");
   m_found = GetManager() != nullptr;
 }
 
@@ -62,7 +57,7 @@ void CKeySetControlUI::SetDeviceKind(int kind) {
 }
 
 void CKeySetControlUI::FillMacroList(const std::vector<std::wstring>& names) {
-  auto* combo = dynamic_cast<ui::CComboUI*>(Find(L"keyset_macro_combo"));
+  auto* combo = FindAs<ui::CComboUI>(L"keyset_macro_combo");
   if (combo == nullptr) return;
   // The same list again keeps the user's choice.
   if (names == m_macroNames && combo->GetCount() == static_cast<int>(names.size())) return;
@@ -79,7 +74,7 @@ void CKeySetControlUI::FillMacroList(const std::vector<std::wstring>& names) {
 }
 
 int CKeySetControlUI::MacroCount() {
-  auto* combo = dynamic_cast<ui::CComboUI*>(Find(L"keyset_macro_combo"));
+  auto* combo = FindAs<ui::CComboUI>(L"keyset_macro_combo");
   return combo != nullptr ? combo->GetCount() : 0;
 }
 
@@ -167,7 +162,7 @@ void CKeySetControlUI::OnFunctionChosen() {
 }
 
 void CKeySetControlUI::OnRunModeChosen() {
-  auto* runMode = dynamic_cast<ui::CComboUI*>(Find(L"keyset_macro_over_combo"));
+  auto* runMode = FindAs<ui::CComboUI>(L"keyset_macro_over_combo");
   if (ui::CControlUI* layout = Find(L"keyset_macro_cycle_layout")) {
     layout->SetVisible(runMode != nullptr && runMode->GetCurSel() == kRunModeRepeat);
   }
@@ -191,7 +186,7 @@ bool CKeySetControlUI::TakeCapturedKey(uint32_t scanCode, bool extended) {
 
 void CKeySetControlUI::WriteKeyFields(const PanelState& state) {
   for (int i = 0; i <= 4; ++i) {
-    auto* option = dynamic_cast<ui::COptionUI*>(Find((kModifierPrefix + std::to_wstring(i)).c_str()));
+    auto* option = FindAs<ui::COptionUI>(kModifierPrefix + std::to_wstring(i));
     if (option != nullptr) option->Selected(i == state.modifier, false);
   }
   m_keyNameKey = state.keyNameKey;
@@ -203,7 +198,7 @@ PanelState CKeySetControlUI::ReadState() {
   FindControls();
   PanelState s;
   auto sel = [this](const wchar_t* name) {
-    auto* combo = dynamic_cast<ui::CComboUI*>(Find(name));
+    auto* combo = FindAs<ui::CComboUI>(name);
     return combo != nullptr ? combo->GetCurSel() : -1;
   };
   auto text = [this](const wchar_t* name) {
@@ -228,7 +223,7 @@ PanelState CKeySetControlUI::ReadState() {
   s.fireInterval = text(L"keyset_mousefire_interval_edit");
   s.fireCount = text(L"keyset_mousefire_num_edit");
   for (int i = 0; i <= 4; ++i) {
-    auto* option = dynamic_cast<ui::COptionUI*>(Find((kModifierPrefix + std::to_wstring(i)).c_str()));
+    auto* option = FindAs<ui::COptionUI>(kModifierPrefix + std::to_wstring(i));
     if (option != nullptr && option->IsSelected()) s.modifier = i;
   }
   if (!text(L"keyset_keyboard_text_edit").empty()) {
@@ -244,7 +239,7 @@ PanelState CKeySetControlUI::ReadState() {
 
 void CKeySetControlUI::WriteState(const PanelState& s) {
   auto select = [this](const wchar_t* name, int index) {
-    if (auto* combo = dynamic_cast<ui::CComboUI*>(Find(name))) {
+    if (auto* combo = FindAs<ui::CComboUI>(name)) {
       if (!combo->SelectItem(index, false, false)) combo->SelectItem(-1, false, false);
     }
   };

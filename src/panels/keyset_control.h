@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "panels/keyset_rules.h"
+#include "ui/control_lookup.h"
 #include "ui/layouts.h"
 
 namespace lumvey::ui {
@@ -76,7 +77,12 @@ class CKeySetControlUI final : public ui::CHorizontalLayoutUI {
 
  private:
   void FindControls();
-  ui::CControlUI* Find(const wchar_t* name);
+  // A control of the panel by name (ui::FindControlAs: a miss is traced and recorded).
+  template <typename T>
+  T* FindAs(const std::wstring& name) {
+    return ui::FindControlAs<T>(GetManager(), const_cast<CKeySetControlUI*>(this), name);
+  }
+  ui::CControlUI* Find(const std::wstring& name) { return FindAs<ui::CControlUI>(name); }
   void Show(const keyset::KeyRecord& record, bool asCurrent);
   void ShowPage(int page);
   void WriteKeyFields(const keyset::PanelState& state);

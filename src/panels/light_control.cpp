@@ -5,6 +5,7 @@
 #include "platform/trace/trace.h"
 #include "ui/color_palette.h"
 #include "ui/combo.h"
+#include "ui/control_lookup.h"
 #include "ui/list.h"
 #include "ui/option.h"
 #include "ui/paint_manager.h"
@@ -36,11 +37,7 @@ void* CLightControlUI::GetInterface(const ui::CDuiString& name) {
 }
 
 ui::CControlUI* CLightControlUI::Part(const std::wstring& name) const {
-  ui::CPaintManagerUI* pm = GetManager();
-  if (pm == nullptr) return nullptr;
-  ui::CControlUI* found = pm->FindSubControlByName(const_cast<CLightControlUI*>(this), name);
-  if (found == nullptr) trace::Write(L"lighting panel: no control named " + name);
-  return found;
+  return ui::FindControlAs(GetManager(), const_cast<CLightControlUI*>(this), name);
 }
 
 void CLightControlUI::Enable(const std::wstring& name, bool on) const {

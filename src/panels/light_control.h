@@ -10,6 +10,7 @@
 
 #include "panels/light_layout.h"
 #include "profiles/profile_records.h"
+#include "ui/control_lookup.h"
 #include "ui/layouts.h"
 
 namespace lumvey::panels {
@@ -75,7 +76,7 @@ class CLightControlUI : public ui::CHorizontalLayoutUI {
   ui::CControlUI* Part(const std::wstring& name) const;
   template <typename T>
   T* PartAs(const std::wstring& name) const {
-    return dynamic_cast<T*>(Part(name));
+    return ui::FindControlAs<T>(GetManager(), const_cast<CLightControlUI*>(this), name);
   }
   void Enable(const std::wstring& name, bool on) const;
   void Show(const std::wstring& name, bool on) const;

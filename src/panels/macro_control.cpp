@@ -103,10 +103,6 @@ void* CMacroControlUI::GetInterface(const ui::CDuiString& name) {
   return CHorizontalLayoutUI::GetInterface(name);
 }
 
-ui::CControlUI* CMacroControlUI::Find(const wchar_t* name) const {
-  return m_pManager != nullptr ? m_pManager->FindSubControlByName(const_cast<CMacroControlUI*>(this), name) : nullptr;
-}
-
 uint64_t CMacroControlUI::Now() const {
   if (m_services.nowMs) return m_services.nowMs();
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -116,8 +112,8 @@ uint64_t CMacroControlUI::Now() const {
 
 void CMacroControlUI::Attach(IMacroHost* host) {
   m_host = host;
-  m_names = dynamic_cast<ui::CListUI*>(Find(L"macro_name_list"));
-  m_actions = dynamic_cast<ui::CListUI*>(Find(L"macro_action_list"));
+  m_names = FindAs<ui::CListUI>(L"macro_name_list");
+  m_actions = FindAs<ui::CListUI>(L"macro_action_list");
   if (m_names == nullptr || m_actions == nullptr) {
     trace::Write(L"macro editor: the layout has no macro_name_list or macro_action_list");
     return;
@@ -438,7 +434,7 @@ bool CMacroControlUI::HandleRoute(const Route&, ui::TNotifyUI& msg) {
   }
   if (msg.sType != ui::notify::kClick) return false;
   const bool timeOption = [&] {
-    auto* check = dynamic_cast<ui::COptionUI*>(Find(L"macro_check_time"));
+    auto* check = FindAs<ui::COptionUI>(L"macro_check_time");
     return check != nullptr && check->IsSelected();
   }();
   const int selected = SelectedRow();
@@ -470,7 +466,7 @@ bool CMacroControlUI::HandleRoute(const Route&, ui::TNotifyUI& msg) {
 }
 
 bool CMacroControlUI::OnMenuCommand(const std::wstring& command) {
-  auto* check = dynamic_cast<ui::COptionUI*>(Find(L"macro_check_time"));
+  auto* check = FindAs<ui::COptionUI>(L"macro_check_time");
   const TimeMode recorded = check != nullptr && check->IsSelected() ? TimeMode::kConstant : TimeMode::kRealTime;
   struct Start {
     const wchar_t* name;

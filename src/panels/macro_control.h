@@ -17,6 +17,7 @@
 #include "panels/notification_routes.h"
 #include "profiles/macro_library.h"
 #include "profiles/profile_records.h"
+#include "ui/control_lookup.h"
 #include "ui/layouts.h"
 #include "ui/ui_event.h"
 
@@ -118,7 +119,12 @@ class CMacroControlUI : public ui::CHorizontalLayoutUI {
 
  private:
   class ListRows;
-  ui::CControlUI* Find(const wchar_t* name) const;
+  // A control of the panel by name (ui::FindControlAs: a miss is traced and recorded).
+  template <typename T>
+  T* FindAs(const std::wstring& name) const {
+    return ui::FindControlAs<T>(GetManager(), const_cast<CMacroControlUI*>(this), name);
+  }
+  ui::CControlUI* Find(const std::wstring& name) const { return FindAs<ui::CControlUI>(name); }
   void ShowMacroList();
   void OnMacroSelected();
   void EnableActions(bool enabled);

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "families/device_families.h"
+#include "ui/control_lookup.h"
+#include "ui/label.h"
+#include "ui/slider.h"
 
 namespace lumvey::panels {
 namespace {
@@ -51,13 +54,12 @@ bool CMpDevicePowerUI::FindParts() {
   if (m_bLookedUp) return m_bComplete;
   m_bLookedUp = true;
   // Several devices have power panels in one window: each looks inside itself.
-  m_pValue = FindSubControl(L"device_power_value");
-  m_pWireless = FindSubControl(L"device_wuxian_logo");
-  CControlUI* progress = FindSubControl(L"device_Power_progress");
-  m_pProgress = progress ? static_cast<CProgressUI*>(progress->GetInterface(L"Progress")) : nullptr;
-  m_pStatus = FindSubControl(L"device_power_status");
-  m_pPhone = FindSubControl(L"device_phone_type");
-  m_pLayout = FindSubControl(L"device_power_Layout");
+  m_pValue = ui::FindControlAs<CLabelUI>(*this, L"device_power_value");
+  m_pWireless = ui::FindControlAs(*this, L"device_wuxian_logo");
+  m_pProgress = ui::FindControlAs<CProgressUI>(*this, L"device_Power_progress");
+  m_pStatus = ui::FindControlAs(*this, L"device_power_status");
+  m_pPhone = ui::FindControlAs<CLabelUI>(*this, L"device_phone_type");
+  m_pLayout = ui::FindControlAs<CContainerUI>(*this, L"device_power_Layout");
   m_bComplete = m_pValue && m_pWireless && m_pProgress && m_pStatus && m_pPhone && m_pLayout;
   return m_bComplete;
 }

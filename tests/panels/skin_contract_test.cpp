@@ -1,7 +1,7 @@
-// The skin is the contract between the code and the layouts: every control the code of the
-// main window, the selector, the power panel and the keyboard page looks up by name exists
-// in the real skin files, with the type the code casts it to; every text key the layouts
-// and the code show has an English and a Chinese text; every image the code names exists.
+// The skin is the contract between the code and the layouts: the controls the code reaches
+// by notification name or class exist in the real skin files with their type; every text key
+// the layouts and the code show has an English and a Chinese text; every image the code
+// names exists.
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -29,41 +29,22 @@ struct LayoutContract {
   std::vector<Expected> controls;
 };
 
+// The names the code looks up through ui::FindControlAs are checked by the end-to-end skin
+// contract (tests/app/skin_contract_test.cpp), which reads the program's record of them. What
+// stays here are the controls the code reaches by notification name or by class, and the
+// names only some values of a device make the code ask for.
 std::vector<LayoutContract> Contracts() {
   return {
       {L"XML_MAIN",
-       {{L"closebtn", L"Button"}, {L"maxbtn", L"Button"}, {L"restorebtn", L"Button"},
-        {L"minbtn", L"Button"}, {L"skinbtn", L"Button"}, {L"gamemodebtn", L"Button"},
-        {L"cloudbtn", L"Button"}, {L"smarteyesbtn", L"Button"}, {L"setbtn", L"Button"},
-        {L"device_select_layout", L"IContainer"}, {L"device_select_prev", L"Button"},
-        {L"device_select_next", L"Button"}, {L"device_switch", L"TabLayout"},
-        {L"device_power_switch", L"TabLayout"}, {L"No_device_Link", L"IContainer"},
-        {L"nodevice_ok_btn", L"Button"}, {L"control_light_status", L"Button"}}},
-      {L"XML_MSG",
-       {{L"MessageTitle", L"Label"}, {L"MessageText", L"Label"}, {L"confirm_btn", L"Button"},
-        {L"cancel_btn", L"Button"}, {L"closebtn", L"Button"}}},
+       {{L"device_select_prev", L"Button"}, {L"device_select_next", L"Button"}, {L"nodevice_ok_btn", L"Button"},
+        {L"control_light_status", L"Button"}}},
+      {L"XML_MSG", {{L"confirm_btn", L"Button"}, {L"closebtn", L"Button"}}},
       {L"menu.xml", {{L"setwnd_menu", L"Control"}, {L"about_menu", L"Control"}, {L"exit", L"Control"}}},
-      {kDeviceOptionLayout,
-       {{L"device_select", L"Option"}, {L"synchro_device_select", L"Option"},
-        {L"device_select_name", L"Label"}}},
-      {kMpDevicePowerLayout,
-       {{L"device_power_value", L"Label"}, {L"device_wuxian_logo", L"Control"},
-        {L"device_Power_progress", L"Progress"}, {L"device_power_status", L"Control"},
-        {L"device_phone_type", L"Label"}, {L"device_power_Layout", L"IContainer"}}},
       {L"XML\\DeviceXml\\keyboarddevice.xml",
-       {{L"keyboard_device_key_light", CSelectPanelUI::kInterface},
-        {L"deng_Op_tab", L"Option"}, {L"key_Op_tab", L"Option"}, {L"macro_Op_tab", L"Option"},
-        {L"system_Op_tab", L"Option"}, {L"device_function_switch", L"TabLayout"},
-        {L"device_key_function_switch", L"TabLayout"}, {L"DeviceProfileItem", L"IContainer"},
-        {L"LightControlItem", L"IContainer"}, {L"MacroControlItem", L"IContainer"},
-        {L"KeySetControlItem", L"IContainer"}, {L"winlockflag_option", L"Option"},
-        {L"wflag_option", L"Option"}, {L"6flag_option", L"Option"},
-        {L"repeat_rate_slider", L"Slider"}, {L"repeat_delay_check_0", L"Option"},
-        {L"repeat_delay_check_1", L"Option"}, {L"repeat_delay_check_2", L"Option"},
-        {L"repeat_delay_check_3", L"Option"}, {L"repeat_delay_time_label1", L"Label"},
-        {L"repeat_input_richedit", L"RichEdit"}, {L"reset_repeat_btn", L"Button"},
-        {L"polling_rate_option_0", L"Option"}, {L"polling_rate_option_1", L"Option"},
-        {L"polling_rate_option_2", L"Option"}, {L"polling_rate_option_3", L"Option"}}},
+       {{L"keyboard_device_key_light", CSelectPanelUI::kInterface}, {L"LightControlItem", L"IContainer"},
+        {L"MacroControlItem", L"IContainer"}, {L"repeat_delay_check_3", L"Option"},
+        {L"reset_repeat_btn", L"Button"}, {L"polling_rate_option_2", L"Option"},
+        {L"polling_rate_option_3", L"Option"}}},
   };
 }
 

@@ -14,7 +14,7 @@ using detail::ToStdString;
 namespace {
 
 enum class Op { kClick, kSelectItem, kSetSelected, kSetText, kSetValue, kText, kIsVisible, kIsSelected,
-                kValue, kScreenshot, kKey, kQuit, kAnswerFileDialog, kRightClick };
+                kValue, kScreenshot, kKey, kQuit, kAnswerFileDialog, kRightClick, kControlLookups };
 
 struct Method {
   Op op;
@@ -24,7 +24,7 @@ struct Method {
   char out;                        // 0, 's', 'b' or 'i'
 };
 
-constexpr std::array<Method, 14> kMethods = {{
+constexpr std::array<Method, 15> kMethods = {{
     {Op::kClick, "Click", "s", {"control", nullptr}, 0},
     {Op::kSelectItem, "SelectItem", "si", {"control", "index"}, 0},
     {Op::kSetSelected, "SetSelected", "sb", {"control", "on"}, 0},
@@ -39,6 +39,7 @@ constexpr std::array<Method, 14> kMethods = {{
     {Op::kQuit, "Quit", "", {nullptr, nullptr}, 0},
     {Op::kAnswerFileDialog, "AnswerFileDialog", "s", {"path", nullptr}, 0},
     {Op::kRightClick, "RightClick", "s", {"control", nullptr}, 0},
+    {Op::kControlLookups, "ControlLookups", "", {nullptr, nullptr}, 's'},
 }};
 
 const Method* FindMethod(const QString& member) {
@@ -147,6 +148,7 @@ class AutomationInterface final : public detail::BusInterface {
       case Op::kQuit: return m_target.Quit();
       case Op::kAnswerFileDialog: return m_target.AnswerFileDialog(first);
       case Op::kRightClick: return m_target.RightClick(first);
+      case Op::kControlLookups: return m_target.ControlLookups();
     }
     return AutomationReply{false, "unknown call", {}};
   }

@@ -2,7 +2,8 @@
 // Serves org.lumvey.Automation on the object of a ProgramBus while it lives:
 //   Click(s)  SelectItem(si)  SetSelected(sb)  SetText(ss)  SetValue(si)
 //   Text(s) -> s  IsVisible(s) -> b  IsSelected(s) -> b  Value(s) -> i
-//   Screenshot(s) -> b  Key(sb)  Quit()
+//   Screenshot(s) -> b  Key(sb)  Quit()  AnswerFileDialog(s)  RightClick(s)
+//   ControlLookups() -> s  (every control name the code asked for, one line each)
 // Each call runs on the bus's thread (the UI thread) and is forwarded to the target. A
 // reply with ok == false becomes the D-Bus error kAutomationError with its text; texts
 // longer than kMaxAutomationText are refused before they reach the target.

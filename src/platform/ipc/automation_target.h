@@ -37,6 +37,9 @@ class IAutomationTarget {
   }
   // A right click (a control's menu); programs without menus refuse it.
   virtual AutomationReply RightClick(const std::string& control) { return {false, "no right click", {}}; }
+  // Every control name the program's code has asked for so far, one line each (value: string;
+  // the program's own format, see ui/control_lookup.h).
+  virtual AutomationReply ControlLookups() { return {false, "no record of control lookups", {}}; }
 };
 
 }  // namespace lumvey::ipc
