@@ -639,6 +639,7 @@ void CMainWnd::OnPowerBroadcast(WParam w) {
     // Devices plugged in or pulled out during sleep were announced into it: catch up.
     if (m_arrivals) m_arrivals->SetAsleep(false);
   } else if (w == msg::PBT_APMSUSPEND) {
+    trace::Write(L"asleep: device messages wait for the wake");
     m_appActive = false;
     if (m_arrivals) m_arrivals->SetAsleep(true);
     for (auto& p : m_pages) p.page->Device().SetLightingActive(false);

@@ -182,7 +182,9 @@ TEST_F(LightingTest, SynchronisingAndAnyDirectChangeAfterwards) {
   ASSERT_TRUE(Ok("SelectItem", {std::string("light_combo_modeSelect"), int32_t{6}}));
   ASSERT_TRUE(WireSettles(kMode, 6));
   // The button appears with the layout of the new mode: click once it can be reached.
-  ASSERT_TRUE(WaitUntil([&] { return Call("Click", {std::string("deng_same_mode")}).ok; }));
+  ipc::BusReply click;
+  ASSERT_TRUE(WaitUntil([&] { return (click = Call("Click", {std::string("deng_same_mode")})).ok; }))
+      << click.errorMessage << (Visible("MessageText") ? " - message: " + Text("MessageText") : std::string());
   // Steady light is the shared effect 1: the keyboard keeps mode 6, now synchronised.
   EXPECT_TRUE(WaitUntil([&] { return Visible("synchro_device_select"); }));
   const auto on = Call("IsSelected", {std::string("synchro_device_select")});

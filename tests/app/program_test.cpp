@@ -45,13 +45,16 @@ TEST_F(ProgramTest, AKeyboardPluggedInDuringSleepIsIgnoredThenArrivesOnWaking) {
   ASSERT_NE(logind, nullptr);
   ASSERT_TRUE(logind->RequestName("org.freedesktop.login1"));
   const std::string path = "/org/freedesktop/login1", manager = "org.freedesktop.login1.Manager";
-  ASSERT_TRUE(logind->EmitSignal(path, manager, "PrepareForSleep", {true}));
-  ASSERT_TRUE(bus_->Plug("keyboard"));
-  auto ignored = [&] {
+  auto traced = [&](const char* line) {
     std::ifstream in(stderrFile_);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.find("asleep: device message ignored") != std::string::npos;
+    return text.find(line) != std::string::npos;
   };
+  ASSERT_TRUE(logind->EmitSignal(path, manager, "PrepareForSleep", {true}));
+  // The keyboard is plugged in only once the program knows it sleeps.
+  ASSERT_TRUE(WaitUntil([&] { return traced("asleep: device messages wait for the wake"); }));
+  ASSERT_TRUE(bus_->Plug("keyboard"));
+  auto ignored = [&] { return traced("asleep: device message ignored"); };
   ASSERT_TRUE(WaitUntil(ignored));
   EXPECT_TRUE(Visible("No_device_Link"));
   EXPECT_EQ(bus_->Keyboard().CommandCount(0x05), 0u);
