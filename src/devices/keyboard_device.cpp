@@ -102,16 +102,18 @@ int COssiranKeyboardDevice::ReadDevice() {
   if (!IsOpen()) return -1;
   LoadNameLists();  // the settings block carries mode codes from the light-mode list
   // The transfers run on the worker while a window shows the keyboard; what they read is
-  // applied on the window thread, which owns the profile object.
+  // applied on the window thread, which owns the profile object. A change the user made
+  // meanwhile was saved and written after the read: it stands.
+  const uint64_t writes = SettingsWritesQueued();
   ReadThenApply<std::optional<SettingsRead>>(
       DeviceJob::kRead,
       [this] {
         ReadIdentity();
         return ReadSettingsFromDevice();
       },
-      [this](std::optional<SettingsRead> read) {
+      [this, writes](std::optional<SettingsRead> read) {
         LoadProfile();
-        ApplySettingsRead(read);
+        if (SettingsWritesQueued() == writes) ApplySettingsRead(read);
         RefreshPage();
         StartLighting();
       });
@@ -193,16 +195,17 @@ int COssiranKeyboardDevice::ApplySettingsRead(const std::optional<SettingsRead>&
 
 int COssiranKeyboardDevice::ResyncDevice() {
   const bool profileChanged = m_profileChangePending.exchange(false);
+  const uint64_t writes = SettingsWritesQueued();
   ReadThenApply<std::optional<SettingsRead>>(
       DeviceJob::kResync, [this] { return ReadSettingsFromDevice(); },
-      [this, profileChanged](std::optional<SettingsRead> read) {
+      [this, profileChanged, writes](std::optional<SettingsRead> read) {
         // The keyboard switched profile itself: its profile number chooses the profile the
         // bar shows and the file the settings go to, before they are read in.
         if (profileChanged && read) {
           Page().SelectDeviceProfile(read->profile);
           LoadProfile();
         }
-        ApplySettingsRead(read);
+        if (SettingsWritesQueued() == writes) ApplySettingsRead(read);
         RefreshPage();
       });
   return ActiveProfile();

@@ -71,6 +71,7 @@ int COssiranUSBDevice::Transfer(DeviceJob kind, std::function<int()> work) {
   }, &replaces);
   // Only a worker stopping with its device refuses: the device is going.
   if (!posted) return link::kNoAnswer;
+  if (kind == DeviceJob::kSettings) ++m_settingsWrites;
   if (!replaces && m_writesPending++ == 0) Page().ShowBusy(true);
   return kTransferQueued;
 }

@@ -266,6 +266,9 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   // shows (the profile object belongs to the window thread).
   template <typename T>
   void ReadThenApply(DeviceJob kind, std::function<T()> work, std::function<void(T)> apply);
+  // Window thread: how many settings writes were queued so far. A read queued before a write
+  // must not bring the settings it read back over the user's newer change.
+  uint64_t SettingsWritesQueued() const { return m_settingsWrites; }
   // One write between begin and end; the results are kept for LastWrite and told to the
   // write observer under the step's name. Closed: nothing sent.
   TransferResults RunTransaction(const char* step, const std::function<int()>& transfer);
@@ -297,6 +300,7 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   std::atomic<size_t> m_ledCount{0};
   std::atomic<bool> m_linkAlive{true};
   int m_writesPending = 0;  // window thread: writes queued whose outcome has not come back
+  uint64_t m_settingsWrites = 0;  // window thread: settings writes queued so far
   std::atomic<uint64_t> m_framesSent{0}, m_framesDropped{0}, m_framesFailed{0};
 
   // Guards the information block, the light settings, the profile id and the last write's
