@@ -315,6 +315,15 @@ void COssiranKeyboardDevice::RestoreDefaultProfile() {
 
 bool COssiranKeyboardDevice::CommitProfile() { return m_profile.Save(); }
 
+DeviceCapabilities COssiranKeyboardDevice::Capabilities() const {
+  DeviceCapabilities c;
+  c.lighting = c.audioLighting = c.keyAssignment = c.macros = c.system = c.lightSync = true;
+  c.lightLevelMax = kKeyboardLevelMax;
+  c.customGroups = kKeyboardCustomGroups;
+  c.perKeyColourMode = kPerKeyColourMode;
+  return c;
+}
+
 void COssiranKeyboardDevice::SetProfileFlag(int flag) {
   COssiranUSBDevice::SetProfileFlag(flag);
   m_profileChangePending.store(false);

@@ -32,6 +32,9 @@ namespace lumvey::devices {
 inline constexpr int kAudioLightMode = 29;
 inline constexpr int kFedColourMode = 30;
 inline constexpr int kPerKeyColourMode = 20;
+// The keyboard holds eight custom colour maps; brightness and speed are levels 0..4.
+inline constexpr int kKeyboardCustomGroups = 8;
+inline constexpr int kKeyboardLevelMax = 4;
 // The on-screen preview's frame period when no frame goes to the keyboard (25 per second).
 inline constexpr std::chrono::milliseconds kPreviewPeriod{40};
 
@@ -98,10 +101,11 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   // only while the lighting panel has a custom group selected (groupSelected).
   void StoreCustomKeyColour(int position, bool groupSelected);
   // The same for several keys at once (a drag selection): one save, one map sent.
-  void StoreCustomKeyColours(std::span<const int> positions, bool groupSelected);
+  void StoreCustomKeyColours(std::span<const int> positions, bool groupSelected) override;
   void SendCustomColourMap();
   // Mode 20: what StoreCustomKeyColour gives a key: 1 the current colour, 0 off (black).
-  void SetCustomColourChoice(int choice) { m_customColourChoice.store(choice != 0 ? 1 : 0); }
+  void SetCustomColourChoice(int choice) override { m_customColourChoice.store(choice != 0 ? 1 : 0); }
+  void SelectCustomLightGroup(int group) override { m_profile.SetCustomLightGroup(group); }
   int CustomColourChoice() const { return m_customColourChoice.load(); }
 
   // Stops the worker, the listeners and the lighting thread. Idempotent.
@@ -120,13 +124,15 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   SystemStages System() const;
   // The system settings chosen on the page, into the device and the profile object.
   void SetSystemStages(const SystemStages& system) { StoreSystemStages(system); }
-  std::vector<KeyAssignmentRecord> Keys() const;
-  void SetKeys(std::vector<KeyAssignmentRecord> keys);
+  std::vector<KeyAssignmentRecord> Keys() const override;
+  void SetKeys(std::vector<KeyAssignmentRecord> keys) override;
   // Copies: a listener thread may reload the lists (RefreshPage) while the window reads them.
-  LightModeLists LightModes() const;
-  std::vector<std::wstring> MacroNames() const;
+  LightModeLists LightModes() const override;
+  std::vector<std::wstring> MacroNames() const override;
   std::vector<std::wstring> LightFileNames() const;
   CKeyboardProfiledata& Profile() { return m_profile; }
+  profiles::CBasicProfiledata* ProfileObject() override { return &m_profile; }
+  DeviceCapabilities Capabilities() const override;
   lighting::KeyboardLightingEngine& Lighting() { return m_engine; }
   // The mode's frames reach the keyboard (host-rendered mode, by cable).
   bool StreamsFrames() const;

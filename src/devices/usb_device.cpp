@@ -375,4 +375,9 @@ std::wstring COssiranUSBDevice::DeviceDataFolder() const { return files::DeviceD
 
 std::wstring COssiranUSBDevice::DefaultDataFolder() { return files::DefaultDataFolder(); }
 
+std::wstring COssiranUSBDevice::DefaultProfilePath() const {
+  const auto* row = families::FindFamily(families::FamilyOf(m_deviceType));
+  return row != nullptr ? DefaultDataFolder() + row->defaultProfile : std::wstring();
+}
+
 }  // namespace lumvey::devices

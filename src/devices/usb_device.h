@@ -36,6 +36,8 @@
 #include "devices/notification_listener.h"
 #include "platform/messages/message_types.h"
 #include "platform/trace/trace.h"
+#include "profiles/basic_profile.h"
+#include "profiles/light_data.h"
 #include "profiles/profile_records.h"
 #include "devices/profile_names.h"
 
@@ -95,6 +97,24 @@ struct MacroFit {
   bool Fits() const { return bytes <= capacity; }
 };
 
+// What a family's page offers beside the lighting: the panels a page builds and how the
+// lighting panel is set up for it.
+struct DeviceCapabilities {
+  bool lighting = false;
+  // Audio-reactive modes with their own panel group ("light_combo_audiomodeSelect").
+  bool audioLighting = false;
+  bool keyAssignment = false;
+  bool macros = false;
+  bool system = false;
+  // The device takes part in synchronised lighting.
+  bool lightSync = false;
+  // Brightness and speed levels run 0..lightLevelMax.
+  int lightLevelMax = 4;
+  // Colour maps of the custom (per-key) mode, and that mode's number (-1: none).
+  int customGroups = 0;
+  int perKeyColourMode = -1;
+};
+
 class COssiranUSBDevice : public link::ILinkedDevice {
  public:
   // deviceType: 1 keyboard, 2 mouse, 3 mouse pad, 7 headset. modelFolder names the device's
@@ -152,6 +172,24 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   virtual void FeedColour(std::span<const int32_t> values) {}
   // Listener thread: acts on one notification value.
   virtual DeviceNotification OnNotification(uint16_t value, NotificationLink link);
+
+  // ---- what the panels ask of any family ----
+  virtual DeviceCapabilities Capabilities() const { return {}; }
+  // The light-mode lists of the device's name lists (copies: a listener thread may reload
+  // them while the window reads).
+  virtual LightModeLists LightModes() const { return {}; }
+  virtual std::vector<std::wstring> MacroNames() const { return {}; }
+  // The key list of the profile in use, one record per key position.
+  virtual std::vector<KeyAssignmentRecord> Keys() const { return {}; }
+  virtual void SetKeys(std::vector<KeyAssignmentRecord> keys) {}
+  // The profile object in use (window thread); null for a family without profiles.
+  virtual profiles::CBasicProfiledata* ProfileObject() { return nullptr; }
+  // The per-key colour mode: which colour map the profile uses, what a clicked key takes
+  // (1 the current colour, 0 off), and keys taking it (stored and sent only while the
+  // lighting panel has a group selected).
+  virtual void SelectCustomLightGroup(int group) {}
+  virtual void SetCustomColourChoice(int choice) {}
+  virtual void StoreCustomKeyColours(std::span<const int> positions, bool groupSelected) {}
 
   // ---- the family's own operations ----
   virtual void BuildPage() {}
@@ -249,6 +287,8 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   // ending in '/'; the first is created when missing.
   std::wstring DeviceDataFolder() const;
   static std::wstring DefaultDataFolder();
+  // The family's shipped profile in the default data folder (empty for a device of no family).
+  std::wstring DefaultProfilePath() const;
 
  protected:
   IDevicePage& Page() const { return *m_page.load(); }

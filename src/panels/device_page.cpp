@@ -6,6 +6,7 @@
 #include "panels/device_option.h"
 #include "panels/device_profile.h"
 #include "panels/mp_device_power.h"
+#include "profiles/profile_list.h"
 
 #include "platform/messages/app_messages.h"
 #include "platform/messages/window_messages.h"
@@ -21,6 +22,26 @@ constexpr std::chrono::milliseconds kBusyShownAfter{300};
 }  // namespace
 
 CDevicePageUI::~CDevicePageUI() = default;
+
+void CDevicePageUI::UseSelectedProfile() {
+  devices::COssiranUSBDevice& device = Device();
+  const std::wstring defaultProfile = device.DefaultProfilePath();
+  if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) {
+    if (SetUpProfileBar(*bar, Family(), device.DeviceDataFolder(), defaultProfile)) {
+      device.SetProfileId(bar->GetCurrentProfileId());
+    }
+    return;
+  }
+  profiles::CProfileList list;
+  list.SetDeviceType(Family());
+  list.SetPaths(device.DeviceDataFolder(), defaultProfile);
+  // Without a readable list the device keeps the profile it had (or the shipped default).
+  if (list.InitProfileList() != profiles::ProfileStatus::kDone || list.GetCurrentProfileId().empty()) {
+    trace::Write(L"device page: the profile list cannot be read: " + list.LastFailure());
+    return;
+  }
+  device.SetProfileId(list.GetCurrentProfileId());
+}
 
 void CDevicePageUI::AttachToWindow(msg::Hwnd mainWindow) {
   m_mainWindow = mainWindow;

@@ -60,7 +60,10 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   // Stops the device's threads; idempotent. The window calls it before the page goes.
   virtual void Stop() {}
   // The profile (its identifier in the device's data folder) the device loads next.
-  virtual void UseProfile(const std::wstring& id) {}
+  void UseProfile(const std::wstring& id) { Device().SetProfileId(id); }
+  // The profile file the device reads (the profile bar chooses it); the selected profile of
+  // the data folder until then.
+  void UseSelectedProfile();
 
   // The window is on screen (not hidden in the tray): previews are worth drawing.
   void SetWindowShown(bool shown);

@@ -1,6 +1,7 @@
 #include "panels/light_control.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/trace/trace.h"
 #include "ui/color_palette.h"
@@ -29,7 +30,101 @@ void EnableTree(ui::CControlUI* control, bool on) {
   }
 }
 
+bool StartsWith(const std::wstring& s, std::wstring_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
 }  // namespace
+
+LightControlRead CLightControlUI::ReadLightControl(const std::wstring& name, LightInfoRecord& light, int levelMax,
+                                                   int customGroups) {
+  using R = LightControlRead;
+  auto colour = [&](Rgb8 c) {
+    light.Red = c.r;
+    light.Green = c.g;
+    light.Blue = c.b;
+    light.MultiColor = 0;  // a chosen colour ends seven-colour cycling
+  };
+  auto mode = [](int m, uint8_t& field) {
+    if (m < 0 || m > 255) return R{R::kNone};
+    field = static_cast<uint8_t>(m);
+    return R{R::kChanged};
+  };
+  if (name == L"light_combo_modeSelect") return mode(Mode(), light.SelectItem);
+  if (name == L"light_combo_ZZCCmodeSelect") return mode(SecondListMode(), light.ZZCCLedMode);
+  if (name == L"deng_light_slider") {
+    light.Light = static_cast<uint8_t>(std::clamp(Brightness(), 0, levelMax));
+  } else if (name == L"deng_speed_slider") {
+    light.Speed = static_cast<uint8_t>(std::clamp(Speed(), 0, levelMax));
+  } else if (name == L"deng_FXL_check" || name == L"deng_FXR_check") {
+    const bool first = name == L"deng_FXL_check";
+    // The option that lost its selection to the other one changes nothing.
+    if (!(first ? FirstDirection() : SecondDirection())) return {R::kNone};
+    light.Fx = first ? 1 : 0;
+  } else if (name == L"deng_7color_check") {
+    light.MultiColor = SevenColour() ? 1 : 0;
+  } else if (name == L"deng_Color_Pallet") {
+    colour(PaletteColour());
+  } else if (StartsWith(name, L"color_option_")) {
+    colour(SwatchColour(name));
+  } else if (name == L"deng_edit_R" || name == L"deng_edit_G" || name == L"deng_edit_B") {
+    const uint8_t value = TakeEdit(name);
+    Rgb8 now{light.Red, light.Green, light.Blue};
+    (name.back() == L'R' ? now.r : name.back() == L'G' ? now.g : now.b) = value;
+    colour(now);
+  } else if (name == L"light_combo_custommodeSelect") {
+    const int group = CustomGroup();
+    if (group < 0 || group >= customGroups) return {R::kNone};
+    light.CustomGroup = static_cast<uint8_t>(group);
+    return {R::kChanged, group};
+  } else if (name == L"custom_bright_color_btn" || name == L"custom_off_color_btn") {
+    return {R::kNone, -1, name == L"custom_bright_color_btn" ? 1 : 0};
+  } else {
+    return {};
+  }
+  return {R::kChanged};
+}
+
+LightControlRead CLightControlUI::ReadAudioControl(const std::wstring& name, AudioLightRecord& audio) {
+  using R = LightControlRead;
+  auto colour = [&](Rgb8 c) {
+    if (AudioForeground()) {
+      audio.FgColorR = c.r;
+      audio.FgColorG = c.g;
+      audio.FgColorB = c.b;
+      audio.SevenColorFlags = 0;
+    } else {
+      audio.BkColorR = c.r;
+      audio.BkColorG = c.g;
+      audio.BkColorB = c.b;
+    }
+  };
+  if (name == L"light_combo_audiomodeSelect") {
+    const int mode = AudioMode();
+    if (mode < 0 || mode > 255) return {R::kNone};
+    audio.AudioMode = static_cast<uint8_t>(mode);
+  } else if (name == L"deng_7audiocolor_check") {
+    audio.SevenColorFlags = AudioSevenColour() ? 1 : 0;
+  } else if (name == L"audio_FgColor_check" || name == L"audio_BkColor_check") {
+    const bool foreground = name == L"audio_FgColor_check";
+    if (foreground != AudioForeground()) return {R::kNone};
+    audio.ColorTypeFlags = foreground ? 1 : 0;
+  } else if (name == L"deng_audioColor_Pallet") {
+    colour(AudioPaletteColour());
+  } else if (StartsWith(name, L"audiocolor_option_")) {
+    colour(SwatchColour(name));
+  } else if (name == L"deng_audioedit_R" || name == L"deng_audioedit_G" || name == L"deng_audioedit_B") {
+    const uint8_t value = TakeEdit(name);
+    const bool fg = AudioForeground();
+    Rgb8 now = fg ? Rgb8{audio.FgColorR, audio.FgColorG, audio.FgColorB}
+                  : Rgb8{audio.BkColorR, audio.BkColorG, audio.BkColorB};
+    (name.back() == L'R' ? now.r : name.back() == L'G' ? now.g : now.b) = value;
+    colour(now);
+  } else if (name == L"Close_bkColor_btn") {
+    audio.BkColorR = audio.BkColorG = audio.BkColorB = 0;
+  } else {
+    return {};
+  }
+  return {R::kChanged};
+}
 
 void* CLightControlUI::GetInterface(const ui::CDuiString& name) {
   if (name == kInterface) return this;

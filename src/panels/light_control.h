@@ -23,6 +23,20 @@ struct Rgb8 {
   bool operator==(const Rgb8&) const = default;
 };
 
+// What one of the panel's controls changed in the light or audio light record.
+struct LightControlRead {
+  enum Edit {
+    kNotMine,  // not a control of this record
+    kNone,     // the panel's, but nothing changes (an option losing its selection, a bad value)
+    kChanged,  // the record was changed
+  };
+  Edit edit = kNotMine;
+  // The custom group list chose this group (the record's CustomGroup is set too).
+  int customGroup = -1;
+  // A custom colour choice button: 1 the current colour, 0 off (the record is unchanged).
+  int customChoice = -1;
+};
+
 class CLightControlUI : public ui::CHorizontalLayoutUI {
  public:
   static constexpr wchar_t kInterface[] = L"LightControl";
@@ -51,6 +65,12 @@ class CLightControlUI : public ui::CHorizontalLayoutUI {
   void ShowColourInEdits(Rgb8 colour);
   void ShowAudioColourInEdits(Rgb8 colour);
   void SelectCustomGroup(int group);
+
+  // ---- a control's value into the records (the one place that maps controls to fields) ----
+  // Brightness and speed are kept within 0..levelMax, the custom group below customGroups.
+  LightControlRead ReadLightControl(const std::wstring& name, LightInfoRecord& light, int levelMax,
+                                    int customGroups);
+  LightControlRead ReadAudioControl(const std::wstring& name, AudioLightRecord& audio);
 
   // ---- the values the user chose ----
   int Mode() const;

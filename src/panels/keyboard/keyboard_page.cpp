@@ -9,7 +9,7 @@
 #include "families/device_families.h"
 #include "panels/device_option.h"
 #include "panels/device_profile.h"
-#include "panels/keyboard/keyboard_macro_host.h"
+#include "panels/device_macro_host.h"
 #include "panels/mp_device_power.h"
 #include "panels/widgets/select_panel.h"
 #include "platform/files/data_folders.h"
@@ -90,28 +90,15 @@ void CKeyboardPageUI::AttachToWindow(msg::Hwnd mainWindow) {
   AttachMacroEditor();
   m_device.AttachPage(this);
   UseSelectedProfile();
-  AttachKeySetPanel();
+  m_keySet.Attach(FindPageControl(L"KeySetControlItem"));
   RefreshOnWindowThread();
 }
 
-void CKeyboardPageUI::UseSelectedProfile() {
-  const std::wstring defaultProfile =
-      files::DefaultDataFolder() + families::FindFamily(families::kTypeKeyboard)->defaultProfile;
-  if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) {
-    if (SetUpProfileBar(*bar, link::kTypeKeyboard, m_device.DeviceDataFolder(), defaultProfile)) {
-      m_device.SetProfileId(bar->GetCurrentProfileId());
-    }
-    return;
-  }
-  CProfileList list;
-  list.SetDeviceType(link::kTypeKeyboard);
-  list.SetPaths(m_device.DeviceDataFolder(), defaultProfile);
-  // Without a readable list the device keeps the profile it had (or the shipped default).
-  if (list.InitProfileList() != ProfileStatus::kDone || list.GetCurrentProfileId().empty()) {
-    trace::Write(L"keyboard page: the profile list cannot be read: " + list.LastFailure());
-    return;
-  }
-  m_device.SetProfileId(list.GetCurrentProfileId());
+void CKeyboardPageUI::AttachMacroEditor() {
+  m_macro = FindPageControlAs<CMacroControlUI>(L"macro_control");
+  if (m_macro == nullptr) return;
+  m_macroHost = std::make_unique<DeviceMacroHost>(m_device);
+  m_macro->Attach(m_macroHost.get());
 }
 
 void CKeyboardPageUI::OnDeviceOpened() {
@@ -166,7 +153,7 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
       }
       if (msg.sType == ui::notify::kClick && route.index >= 0 && route.index < kKeyPositionCount) {
         m_device.SelectKey(route.index);
-        OpenKeyForEditing(route.index);
+        m_keySet.OpenKeyForEditing(route.index);
         return true;
       }
       return false;
@@ -241,7 +228,7 @@ void CKeyboardPageUI::RefreshOnWindowThread() {
   }
   ShowSystemSettings();
   m_lighting.Show();
-  FollowMacroNames();
+  m_keySet.FollowMacroNames();
 }
 
 void CKeyboardPageUI::ShowPreviewFrame(const lighting::Frame& frame) {

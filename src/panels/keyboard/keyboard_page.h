@@ -8,7 +8,8 @@
 
 #include "devices/keyboard_device.h"
 #include "panels/device_page.h"
-#include "panels/keyboard/keyboard_lighting.h"
+#include "panels/device_keyset.h"
+#include "panels/device_lighting.h"
 
 namespace lumvey::panels {
 
@@ -17,7 +18,7 @@ class CMpDevicePowerUI;
 class CDeviceOptionUI;
 class CKeySetControlUI;
 class CMacroControlUI;
-class CKeyboardMacroHost;
+class DeviceMacroHost;
 
 class CKeyboardPageUI final : public CDevicePageUI {
  public:
@@ -37,7 +38,7 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void OnEventInterface(bool receiver, const std::wstring& path) override;
   bool HandleRoute(const Route& route, ui::TNotifyUI& msg) override;
   void RunJob(PageJob job) override;
-  bool OnKeyCapture(ui::WParam keyMessage, ui::LParam record) override;
+  bool OnKeyCapture(ui::WParam keyMessage, ui::LParam record) override { return m_keySet.OnKeyCapture(keyMessage, record); }
   void Stop() override;
   void SetVisible(bool visible = true) override;
   void SetInternVisible(bool visible = true) override;
@@ -46,10 +47,6 @@ class CKeyboardPageUI final : public CDevicePageUI {
     CDevicePageUI::SetOption(option);
     m_lighting.SetOption(option);
   }
-  // The profile file the device reads (the profile bar chooses it); the selected profile of
-  // the data folder until then.
-  void UseSelectedProfile();
-  void UseProfile(const std::wstring& id) override { m_device.SetProfileId(id); }
 
   // ---- IDevicePage ----
   void ShowDeviceState() override;
@@ -58,7 +55,7 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void SelectFunctionTabs(int functionSwitchPage, int keyFunctionSwitchPage) override;
   void EnableFnKey(bool enabled) override;
   void SelectCustomGroup(int group) override { m_lighting.SelectCustomGroup(group); }
-  KeyboardLighting& Lighting() { return m_lighting; }
+  DeviceLighting& Lighting() { return m_lighting; }
 
   // The page's key and light buttons by position (null where the layout has none).
   CDeviceKeyButtonUI* KeyButton(int position) const;
@@ -76,25 +73,17 @@ class CKeyboardPageUI final : public CDevicePageUI {
   void CollectButtons();
   // Finds the macro editor in the page and connects it to the keyboard.
   void AttachMacroEditor();
+  bool HandleKeySetRoute(const Route& route, ui::TNotifyUI& msg) { return m_keySet.HandleRoute(route, msg); }
 
-  // The key assignment panel (keyboard_keyset.cpp).
-  void AttachKeySetPanel();
-  bool HandleKeySetRoute(const Route& route, ui::TNotifyUI& msg);
-  void OpenKeyForEditing(int position);
-  void ApplyKeyAssignment();
-  void SaveKeyTable();
-  void FillKeySetMacros();
-  // The key panel's macro list after the macro tab changed the names.
-  void FollowMacroNames();
-  CKeySetControlUI* m_keySet = nullptr;
 
   devices::COssiranKeyboardDevice m_device;
-  KeyboardLighting m_lighting{m_device};
+  DeviceLighting m_lighting{m_device};
+  DeviceKeySet m_keySet{m_device, [this] { RefreshOnWindowThread(); }};
   std::array<CDeviceKeyButtonUI*, devices::kKeyPositionCount> m_keys{};
   std::array<CDeviceKeyButtonUI*, devices::kKeyPositionCount> m_lights{};
   bool m_stopped = false;
   CMacroControlUI* m_macro = nullptr;
-  std::unique_ptr<CKeyboardMacroHost> m_macroHost;
+  std::unique_ptr<DeviceMacroHost> m_macroHost;
 };
 
 }  // namespace lumvey::panels

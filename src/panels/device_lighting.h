@@ -1,13 +1,15 @@
 #pragma once
-// The keyboard page's side of the lighting panel: fills and shows the panel from the keyboard
-// device, and applies every lighting change at once. One change: synchronisation off, the
-// value shown again, the field written into the keyboard's light record (or audio light
-// record), the settings block sent, the profile stored, the on-screen keyboard redrawn.
+// A device page's side of the lighting panel, for any family with lighting: fills and shows the
+// panel from the device, and applies every lighting change at once. One change:
+// synchronisation off, the value shown again, the field written into the device's light record
+// (or audio light record), the settings block sent, the profile stored, the picture redrawn.
+// The panel maps its controls to fields; the device's capabilities say the levels, the custom
+// colour maps and whether the audio group exists.
 #include <span>
 #include <string>
 #include <vector>
 
-#include "devices/keyboard_device.h"
+#include "devices/usb_device.h"
 #include "panels/light_control.h"
 #include "panels/notification_routes.h"
 #include "ui/ui_event.h"
@@ -16,14 +18,9 @@ namespace lumvey::panels {
 
 class CDeviceOptionUI;
 
-// The keyboard holds eight custom colour maps.
-inline constexpr int kKeyboardCustomGroups = 8;
-// Brightness and speed are levels 0..4 on the keyboard.
-inline constexpr int kKeyboardLevelMax = 4;
-
-class KeyboardLighting {
+class DeviceLighting {
  public:
-  explicit KeyboardLighting(devices::COssiranKeyboardDevice& device) : m_device(device) {}
+  explicit DeviceLighting(devices::COssiranUSBDevice& device) : m_device(device) {}
 
   void SetPanel(CLightControlUI* panel);
   void SetOption(CDeviceOptionUI* option) { m_option = option; }
@@ -33,7 +30,8 @@ class KeyboardLighting {
   void Show();
   // A kLightingPanel or kAudioLighting route; false for a control this side does not take.
   bool HandleRoute(const Route& route, const ui::TNotifyUI& msg);
-  // Mode 20: the keys of a drag selection on the picture take the custom colour choice.
+  // The per-key colour mode: the keys of a drag selection on the picture take the custom
+  // colour choice.
   void OnKeysSelected(std::span<const int> positions);
   void SelectCustomGroup(int group);
 
@@ -44,7 +42,7 @@ class KeyboardLighting {
   void CommitLight(const profiles::LightInfoRecord& light);
   void CommitAudio(const profiles::AudioLightRecord& audio);
 
-  devices::COssiranKeyboardDevice& m_device;
+  devices::COssiranUSBDevice& m_device;
   CLightControlUI* m_panel = nullptr;
   CDeviceOptionUI* m_option = nullptr;
   std::vector<std::wstring> m_filledModes;
@@ -52,8 +50,8 @@ class KeyboardLighting {
   std::vector<std::wstring> m_filledGroups;
 };
 
-// The custom group names: the keyboard's area-light names, or numbers where it has none,
-// never more than the keyboard's colour maps.
-std::vector<std::wstring> CustomGroupNames(const std::vector<std::wstring>& areaNames);
+// The custom group names: the device's area-light names, or numbers where it has none, never
+// more than its colour maps.
+std::vector<std::wstring> CustomGroupNames(const std::vector<std::wstring>& areaNames, int groups);
 
 }  // namespace lumvey::panels

@@ -3,7 +3,8 @@
 // built but not sent), and one change at a time as the window routes it.
 #include <stdlib.h>
 
-#include "panels/keyboard/keyboard_lighting.h"
+#include "devices/keyboard_device.h"
+#include "panels/device_lighting.h"
 #include "tests/common/temp_folder.h"
 #include "tests/panels/panel_test_support.h"
 #include "ui/option.h"
@@ -58,7 +59,7 @@ class KeyboardLightingTest : public testing::SkinFixture {
 
   test::TempFolder data_;
   devices::COssiranKeyboardDevice kb_;
-  KeyboardLighting lighting_{kb_};
+  DeviceLighting lighting_{kb_};
   CLightControlUI* panel_ = nullptr;
 };
 
