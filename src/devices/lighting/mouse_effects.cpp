@@ -16,12 +16,13 @@ void DrawBase(ModeTableEffects& effects, uint64_t nowMs) {
   Effect(mouse.FrameRef(), mouse.LedCount(), mouse.Settings(), mouse.Base(), nowMs);
 }
 
-// The flow's ring starts with one lit byte: one pulse per turn of the ring (23 frames), of
-// which it spends seven in the groups. An empty ring would keep the mode dark for ever.
+// The flow's ring starts with one lit byte, at the group the pulse enters by (the first with
+// Fx set, the last without): one pulse per turn of the ring (23 frames), of which it spends
+// seven in the groups. An empty ring would keep the mode dark for ever.
 void PrimeMouseFlow(ModeTableEffects& effects) {
   FadeLevels& flow = Mouse(effects).Flow();
   flow.Clear();
-  flow.ring[0] = 1;
+  flow.ring[effects.Settings().Fx != 0 ? 0 : kMouseGroupCount - 1] = 1;
 }
 
 // Every LED of group g that the mouse has.
