@@ -7,20 +7,23 @@
 namespace lumvey::lighting {
 namespace {
 
-// The table's generators run only for MouseEffects (its constructor hands them the table).
-MouseEffects& Mouse(ModeTableEffects& effects) { return static_cast<MouseEffects&>(effects); }
+// The table's generators draw only for MouseEffects (its constructor hands them the table);
+// given another family's effects they leave its frame alone.
+MouseEffects* Mouse(ModeTableEffects& effects) { return dynamic_cast<MouseEffects*>(&effects); }
 
 template <void (*Effect)(Frame&, size_t, const LightInfoRecord&, BaseEffectState&, uint64_t)>
 void DrawBase(ModeTableEffects& effects, uint64_t nowMs) {
-  MouseEffects& mouse = Mouse(effects);
-  Effect(mouse.FrameRef(), mouse.LedCount(), mouse.Settings(), mouse.Base(), nowMs);
+  if (MouseEffects* mouse = Mouse(effects))
+    Effect(mouse->FrameRef(), mouse->LedCount(), mouse->Settings(), mouse->Base(), nowMs);
 }
 
 // The flow's ring starts with one lit byte, at the group the pulse enters by (the first with
 // Fx set, the last without): one pulse per turn of the ring (23 frames), of which it spends
 // seven in the groups. An empty ring would keep the mode dark for ever.
 void PrimeMouseFlow(ModeTableEffects& effects) {
-  FadeLevels& flow = Mouse(effects).Flow();
+  MouseEffects* mouse = Mouse(effects);
+  if (mouse == nullptr) return;
+  FadeLevels& flow = mouse->Flow();
   flow.Clear();
   flow.ring[effects.Settings().Fx != 0 ? 0 : kMouseGroupCount - 1] = 1;
 }
@@ -71,7 +74,9 @@ void MouseEffects::OnKeyEvent(int /*position*/, int event) {
 }
 
 void RenderMouseWave(ModeTableEffects& effects, uint64_t /*nowMs*/) {
-  MouseEffects& mouse = Mouse(effects);
+  MouseEffects* found = Mouse(effects);
+  if (found == nullptr) return;
+  MouseEffects& mouse = *found;
   BaseEffectState& base = mouse.Base();
   base.phase = StepWavePhase(mouse.Settings(), base.phase);
   for (size_t g = 0; g < kMouseGroupCount; ++g) {
@@ -81,7 +86,9 @@ void RenderMouseWave(ModeTableEffects& effects, uint64_t /*nowMs*/) {
 }
 
 void RenderMouseFlow(ModeTableEffects& effects, uint64_t /*nowMs*/) {
-  MouseEffects& mouse = Mouse(effects);
+  MouseEffects* found = Mouse(effects);
+  if (found == nullptr) return;
+  MouseEffects& mouse = *found;
   const LightInfoRecord& settings = mouse.Settings();
   const bool forward = settings.Fx != 0;
   BaseEffectState& base = mouse.Base();
@@ -107,7 +114,9 @@ void RenderMouseFlow(ModeTableEffects& effects, uint64_t /*nowMs*/) {
 }
 
 void RenderClickFlash(ModeTableEffects& effects, uint64_t /*nowMs*/) {
-  MouseEffects& mouse = Mouse(effects);
+  MouseEffects* found = Mouse(effects);
+  if (found == nullptr) return;
+  MouseEffects& mouse = *found;
   const LightInfoRecord& settings = mouse.Settings();
   const uint8_t brightness = mouse.Alpha();
   for (size_t led = 0; led < mouse.LedCount(); ++led) {

@@ -88,7 +88,7 @@ class MouseEffects : public ModeTableEffects {
   std::mt19937 m_random;
 };
 
-// The generators of modes 0, 5 and 6 (for MouseEffects only).
+// The generators of modes 0, 5 and 6 (given effects other than MouseEffects they draw nothing).
 //
 // Wave: the keyboard's column wave over the seven groups; group g is at phase + 7g.
 void RenderMouseWave(ModeTableEffects& effects, uint64_t nowMs);

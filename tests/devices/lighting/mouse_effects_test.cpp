@@ -349,3 +349,24 @@ TEST(MouseEffects, OtherModesPlayTheEffectSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+// The generators are public; another family's table that names one gets a dark frame, not a
+// write into state it does not have (the sanitizer builds check the memory).
+TEST(MouseEffects, GeneratorsLeaveAnotherFamilysEffectsDark) {
+  constexpr ModeRow kBorrowed[] = {{0, {1, 1, 1, 1, 1}, RenderMouseWave, nullptr},
+                                   {5, {1, 1, 1, 1, 1}, RenderMouseFlow, nullptr},
+                                   {6, {1, 1, 1, 1, 1}, RenderClickFlash, nullptr}};
+  for (int mode : {0, 5, 6}) {
+    ModeTableEffects effects(kBorrowed, kMouseLedCount);
+    effects.SetSettings(Light(mode, 4, 1, 1));
+    effects.ResetEffectState();
+    effects.Prime(mode);
+    Frame frame{};
+    effects.DrawFrame(frame, 0);
+    for (const Rgba& led : frame) EXPECT_EQ(led, Rgba{}) << "mode " << mode;
+  }
+}
+
+}  // namespace
