@@ -242,6 +242,9 @@ void CMainWnd::OnLinkChanged(size_t model, link::ILinkedDevice&, link::LinkChang
 
 void CMainWnd::OnEventInterface(size_t model, link::ILinkedDevice&, const link::DeviceSlot& row,
                                 const std::wstring& path) {
+  const auto* family = families::FindFamily(families::FamilyOf(row.deviceType));
+  trace::Write(std::wstring(path.empty() ? L"notification interface left: " : L"notification interface arrived: ") +
+               text::FromUtf8(family != nullptr ? family->word : "unknown"));
   if (DevicePage* page = FindPage(model)) {
     page->page->OnEventInterface(link::IsReceiverType(row.deviceType), path);
   }

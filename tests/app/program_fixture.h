@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,6 +136,24 @@ class ProgramFixture : public ::testing::Test {
       waitpid(programPid_, nullptr, 0);
     }
     programPid_ = -1;
+  }
+
+  // Starts the program with its trace on, into a file Traced() reads.
+  void StartTracedProgram() {
+    setenv("LUMVEY_TRACE", "1", 1);
+    stderrFile_ = root_ + "/lumvey.stderr";
+    StartProgram();
+    unsetenv("LUMVEY_TRACE");
+  }
+  std::string TraceText() const {
+    std::ifstream in(stderrFile_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // The program's trace holds this line (StartTracedProgram).
+  bool Traced(const std::string& line) const {
+    std::ifstream in(stderrFile_);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find(line) != std::string::npos;
   }
 
   ipc::BusReply Call(const std::string& method, const std::vector<ipc::BusValue>& args) {

@@ -35,26 +35,18 @@ TEST_F(ProgramTest, AKeyboardArrivingShowsItsPageAndLeavingShowsTheOverlay) {
 // and a client on it plays logind; the program's trace tells when it ignored the keyboard.
 TEST_F(ProgramTest, AKeyboardPluggedInDuringSleepIsIgnoredThenArrivesOnWaking) {
   setenv("DBUS_SYSTEM_BUS_ADDRESS", std::getenv("DBUS_SESSION_BUS_ADDRESS"), 1);
-  setenv("LUMVEY_TRACE", "1", 1);
-  stderrFile_ = root_ + "/lumvey.stderr";
-  StartProgram();
+  StartTracedProgram();
   unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  unsetenv("LUMVEY_TRACE");
   ASSERT_TRUE(WaitUntil([&] { return Visible("No_device_Link"); }));
   auto logind = ipc::BusClient::Connect(std::getenv("DBUS_SESSION_BUS_ADDRESS"));
   ASSERT_NE(logind, nullptr);
   ASSERT_TRUE(logind->RequestName("org.freedesktop.login1"));
   const std::string path = "/org/freedesktop/login1", manager = "org.freedesktop.login1.Manager";
-  auto traced = [&](const char* line) {
-    std::ifstream in(stderrFile_);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.find(line) != std::string::npos;
-  };
   ASSERT_TRUE(logind->EmitSignal(path, manager, "PrepareForSleep", {true}));
   // The keyboard is plugged in only once the program knows it sleeps.
-  ASSERT_TRUE(WaitUntil([&] { return traced("asleep: device messages wait for the wake"); }));
+  ASSERT_TRUE(WaitUntil([&] { return Traced("asleep: device messages wait for the wake"); }));
   ASSERT_TRUE(bus_->Plug("keyboard"));
-  auto ignored = [&] { return traced("asleep: device message ignored"); };
+  auto ignored = [&] { return Traced("asleep: device message ignored"); };
   ASSERT_TRUE(WaitUntil(ignored));
   EXPECT_TRUE(Visible("No_device_Link"));
   EXPECT_EQ(bus_->Keyboard().CommandCount(0x05), 0u);
@@ -66,7 +58,10 @@ TEST_F(ProgramTest, AKeyboardPluggedInDuringSleepIsIgnoredThenArrivesOnWaking) {
 
 TEST_F(ProgramTest, ClosingHidesIntoTheTrayAndASecondCopyBringsItBack) {
   ASSERT_TRUE(bus_->Plug("keyboard"));
-  StartProgram();
+  StartTracedProgram();
+  // The keyboard arrives as two interfaces, and each arrival shows the window: closing it
+  // between the two would see it come back.
+  ASSERT_TRUE(WaitUntil([&] { return Traced("notification interface arrived: keyboard"); })) << TraceText();
   ASSERT_TRUE(WaitUntil([&] { return Visible("device_select"); }));
   ASSERT_TRUE(Call("Click", {std::string("closebtn")}).ok);
   ASSERT_TRUE(WaitUntil([&] { return !Visible("device_select"); }));
