@@ -65,8 +65,8 @@ class Canvas:
         r, g, b, da = self.px[i]
         da /= 255
         oa = a + da * (1 - a)
-        mix = lambda s, d: int(round((s * a + d * da * (1 - a)) / oa)) if oa else 0
-        self.px[i] = (mix(color[0], r), mix(color[1], g), mix(color[2], b), int(round(oa * 255)))
+        over = lambda s, d: int(round((s * a + d * da * (1 - a)) / oa)) if oa else 0
+        self.px[i] = (over(color[0], r), over(color[1], g), over(color[2], b), int(round(oa * 255)))
 
     def fill(self, sdf, color, alpha=1.0, box=None):
         """Paints `color` (a colour, or a function of x, y giving one) where sdf < 0. A pixel
@@ -120,10 +120,6 @@ def union(*sdfs):
 
 def intersect(*sdfs):
     return lambda x, y: max(f(x, y) for f in sdfs)
-
-
-def minus(a, b):
-    return lambda x, y: max(a(x, y), -b(x, y))
 
 
 def stroke(sdf, width):
