@@ -79,13 +79,17 @@ TEST(Families, ShippedFilesAndPageTags) {
     EXPECT_TRUE(std::filesystem::is_regular_file(source / "DefaultData" / family.defaultProfile));
     EXPECT_EQ(FindFamilyByPageTag(family.pageTag), &family);
   }
-  // The keyboard's page is shipped, and its layout's root is the keyboard row's tag.
+  // The keyboard's and the mouse's pages are shipped, each layout's root its row's tag.
+  for (const auto& [type, root] :
+       {std::pair{kTypeKeyboard, "<OssiranKeyboardDevice"}, std::pair{kTypeMouse, "<OssiranMouseDevice"}}) {
+    const FamilyRow* family = FindFamily(type);
+    ASSERT_NE(family, nullptr);
+    std::ifstream layout(source / "skin" / std::filesystem::path(family->pageLayout));
+    ASSERT_TRUE(layout.good()) << family->word;
+    const std::string text{std::istreambuf_iterator<char>(layout), {}};
+    EXPECT_NE(text.find(root), std::string::npos) << family->word;
+  }
   const FamilyRow* keyboard = FindFamily(kTypeKeyboard);
-  ASSERT_NE(keyboard, nullptr);
-  std::ifstream layout(source / "skin" / std::filesystem::path(keyboard->pageLayout));
-  ASSERT_TRUE(layout.good());
-  const std::string text{std::istreambuf_iterator<char>(layout), {}};
-  EXPECT_NE(text.find("<OssiranKeyboardDevice"), std::string::npos);
   EXPECT_EQ(FindFamilyByPageTag(L"ossirankeyboarddevice"), keyboard);
   EXPECT_EQ(FindFamilyByPageTag(L"OssiranKeyboardDevic"), nullptr);
   EXPECT_EQ(FindFamilyByPageTag(L"OssiranKeyboardDevices"), nullptr);

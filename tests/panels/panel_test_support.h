@@ -26,7 +26,9 @@ class PanelBuilder : public IDialogBuilderCallback {
  public:
   CControlUI* CreateControl(const CDuiString& tag) override {
     if (CControlUI* control = CreatePanelControl(tag)) return control;
-    if (EqualsNoCase(tag, L"OssiranKeyboardDevice")) return new CHorizontalLayoutUI;
+    if (EqualsNoCase(tag, L"OssiranKeyboardDevice") || EqualsNoCase(tag, L"OssiranMouseDevice")) {
+      return new CHorizontalLayoutUI;
+    }
     return nullptr;
   }
 };
