@@ -12,7 +12,7 @@ namespace lumvey::app {
 void RegisterProgramControls() {
   auto* factory = ui::CControlFactory::GetInstance();
   // Class name, and the tag the panel factory knows it by. The classes of the panels and
-  // families still to come (key assignment, lighting, macros, profiles, shoot data, voice,
+  // families still to come (key assignment, lighting, macros, profiles, voice,
   // mouse pad, headset) are registered with them.
   static constexpr std::pair<const wchar_t*, const wchar_t*> kPanelClasses[] = {
       {L"CCircleProgressUI", L"CircleProgress"},   {L"CChartViewUI", L"ChartView"},
@@ -25,6 +25,7 @@ void RegisterProgramControls() {
       {L"CLightControlUI", L"LightControl"},
       {L"CKeySetControlUI", L"KeySetControl"},
       {L"CMacroControlUI", L"MacroControl"},
+      {L"CShootControlUI", L"ShootControl"},
   };
   for (const auto& [className, tag] : kPanelClasses) {
     const std::wstring t = tag;

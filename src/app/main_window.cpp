@@ -15,6 +15,7 @@
 #include "panels/keyboard/keyboard_page.h"
 #include "panels/keyset_control.h"
 #include "panels/panel_controls.h"
+#include "panels/shoot_control.h"
 #include "platform/ipc/program_bus.h"
 #include "platform/messages/app_messages.h"
 #include "platform/messages/message_loop.h"
@@ -100,9 +101,18 @@ ui::CControlUI* CMainWnd::CreateControl(const ui::CDuiString& tag) {
     return panel;
   }
   if (lower == L"macrosetcontrolui") return CreateMacroEditor();
+  if (lower == ui::ToLower(panels::kShootControlSubtreeTag)) {
+    panels::CShootControlUI* panel = panels::BuildShootControl(&m_pm);
+    if (panel != nullptr) {
+      panels::ShootPanelServices services;
+      services.message = [this](const std::wstring& key) { CMsgWnd::Show(GetHWND(), key, MsgButtons::kConfirm, m_pm.GetDPI()); };
+      panel->SetServices(std::move(services));
+    }
+    return panel;
+  }
   if (auto* control = panels::CreatePanelControl(tag)) return control;
   if (lower == L"deviceprofileui") return panels::BuildDeviceProfile(&m_pm);
-  // The panels of later families ("ShootControl", ...) are not built yet: the builder
+  // The panels of later families (voice, voice magic, ...) are not built yet: the builder
   // reports the tag as not created.
   return nullptr;
 }

@@ -12,6 +12,7 @@
 #include "panels/keyset_control.h"
 #include "panels/macro_control.h"
 #include "panels/mp_device_power.h"
+#include "panels/shoot_control.h"
 #include "panels/widgets/redio_macro_button.h"
 #include "panels/widgets/select_panel.h"
 #include "panels/widgets/wnd_host.h"
@@ -48,6 +49,7 @@ constexpr Maker kMakers[] = {
     {L"LightControl", Make<CLightControlUI>},
     {L"KeySetControl", Make<CKeySetControlUI>},
     {L"MacroControl", Make<CMacroControlUI>},
+    {L"ShootControl", Make<CShootControlUI>},
 };
 
 // Builds `layout` and keeps the result only when it is a `T` (by its interface name).

@@ -18,8 +18,9 @@ class CMpDevicePowerUI;
 
 // A new control for `tag` (letter case ignored): "CircleProgress", "SelectPanel",
 // "DeviceKeyButton", "HandImgButton", "AudioRecord", "HandImgSelectButton",
-// "RedioMacroButton", "ChartView", "Wnd", "DeviceOption" and "MpDevicePower". Null for any
-// other tag. The caller owns the control (the builder puts it into the tree).
+// "RedioMacroButton", "ChartView", "Wnd", "DeviceOption", "MpDevicePower", "DeviceProfile",
+// "LightControl", "KeySetControl", "MacroControl" and "ShootControl". Null for any other tag.
+// The caller owns the control (the builder puts it into the tree).
 ui::CControlUI* CreatePanelControl(std::wstring_view tag);
 
 // A builder callback that makes the panel controls (and nothing else).

@@ -13,6 +13,7 @@
 #include "panels/widgets/redio_macro_button.h"
 #include "panels/widgets/select_panel.h"
 #include "panels/widgets/wnd_host.h"
+#include "panels/shoot_control.h"
 
 namespace lumvey::panels::testing {
 namespace {
@@ -33,7 +34,8 @@ TEST(CreatePanelControlTest, MakesEachControlByItsTagInAnyCase) {
                         Case{L"RedioMacroButton", CRedioMacroButtonUI::kInterface},
                         Case{L"ChartView", CChartViewUI::kInterface}, Case{L"Wnd", CWndUI::kInterface},
                         Case{L"DeviceOption", CDeviceOptionUI::kInterface},
-                        Case{L"MpDevicePower", CMpDevicePowerUI::kInterface}}) {
+                        Case{L"MpDevicePower", CMpDevicePowerUI::kInterface},
+                        Case{L"ShootControl", CShootControlUI::kInterface}}) {
     std::unique_ptr<CControlUI> control(CreatePanelControl(c.tag));
     ASSERT_NE(control, nullptr) << Narrow(c.tag);
     EXPECT_NE(control->GetInterface(c.iface), nullptr) << Narrow(c.tag);

@@ -287,7 +287,8 @@ TEST_F(SkinContractTest, EveryTextKeyHasAnEnglishAndAChineseText) {
   std::set<std::string> keys;
   for (const char* layout : {"XML/main.xml", "XML/msgbox.xml", "menu.xml", "XML/DeviceXml/keyboarddevice.xml",
                              "XML/DeviceXml/mousedevice.xml",
-                             "XML/CustomControlXML/DeviceOption.xml", "XML/CustomControlXML/MpDevicePower.xml"}) {
+                             "XML/CustomControlXML/DeviceOption.xml", "XML/CustomControlXML/MpDevicePower.xml",
+                             "XML/CustomControlXML/ShootControl.xml"}) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file((std::string(LUMVEY_SOURCE_DIR "/skin/") + layout).c_str())) << layout;
     std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
@@ -303,7 +304,10 @@ TEST_F(SkinContractTest, EveryTextKeyHasAnEnglishAndAChineseText) {
   for (const char* key : {"message_text_2", "message_text_4", "message_text_5", "message_text_6", "message_text_7",
                           "message_text_16", "message_text_22", "message_text_25", "message_text_26",
                           "Key_Set", "Repeat_Delay_Time", "keyboard", "mouse", "MousePad", "HD",
-                          "Phone_type_iphone", "Phone_type_samsung", "Phone_type_other", "Phone_type_no_device"}) {
+                          "Phone_type_iphone", "Phone_type_samsung", "Phone_type_other", "Phone_type_no_device",
+                          "mouse_move_to_left_text", "mouse_move_to_up_text", "shoot_import_title",
+                          "shoot_export_title", "shoot_msg_cannot_save", "shoot_msg_cannot_import",
+                          "shoot_msg_cannot_export", "shoot_msg_cannot_reset"}) {
     keys.insert(key);
   }
   for (int type : {1, 2, 3, 4, 5, 7, 9}) {
