@@ -177,14 +177,16 @@ int COssiranMouseDevice::ApplySettingsRead(const SettingsRead& read) {
   return read.profile;
 }
 
+std::optional<int> COssiranMouseDevice::ReadSettingsNow() {
+  const auto read = ReadSettingsFromDevice();
+  if (!read) return std::nullopt;  // a silent mouse changes nothing
+  const int profile = ApplySettingsRead(*read);
+  RefreshPage();
+  return profile;
+}
+
 int COssiranMouseDevice::ResyncDevice() {
-  if (!WorkerRunning()) {
-    const auto read = ReadSettingsFromDevice();
-    if (!read) return 0;  // a silent mouse changes nothing
-    const int profile = ApplySettingsRead(*read);
-    RefreshPage();
-    return profile;
-  }
+  if (!WorkerRunning()) return ReadSettingsNow().value_or(0);
   // On the worker; the page learns the outcome. A change the user made meanwhile was saved
   // and written after the read: it stands.
   const uint64_t writes = SettingsWritesQueued();

@@ -105,6 +105,10 @@ class COssiranMouseDevice : public COssiranUSBDevice, private lighting::ILightin
   // The four recoil sequences: information read, begin, shoot write (0x17), end. 1 written,
   // 0 not (closed, a silent mouse behind the receiver, or an image too large to build).
   int WriteShootData();
+  // The settings read and applied on the caller's thread: the active profile, or nothing when
+  // the mouse did not answer (nothing changes then). For tools; ResyncDevice uses it without
+  // the worker.
+  std::optional<int> ReadSettingsNow();
   // The same on the worker while it runs (kTransferQueued), as the page's download asks.
   [[nodiscard]] int SendShootData();
   void StartLighting();
