@@ -15,10 +15,6 @@ void Fill(Frame& frame, size_t ledCount, Rgba value) {
 
 Rgb UserColour(const LightInfoRecord& s) { return Rgb{s.Red, s.Green, s.Blue}; }
 
-uint8_t Scale(uint8_t value, uint8_t brightness) {
-  return static_cast<uint8_t>(unsigned{value} * brightness / 256);
-}
-
 // Shared by the two breathing effects: one phase step, and on each return to phase 0 the
 // colour index moves on, wrapping once it has passed `lastIndex`.
 void BreathingStep(const LightInfoRecord& settings, BaseEffectState& state, uint8_t indexStep,
@@ -54,19 +50,34 @@ uint8_t StepPhase(bool forward, uint8_t limit, uint8_t phase, uint8_t increment)
   return next >= limit ? wrapBack : next;  // a phase left over from a longer cycle
 }
 
+uint8_t ScaleLevel(unsigned value, uint8_t brightness) {
+  return static_cast<uint8_t>(std::min(value, 255u) * brightness / 256);
+}
+
+uint8_t StepWavePhase(const LightInfoRecord& settings, uint8_t phase) {
+  const uint8_t limit = settings.MultiColor ? kWheelSize : kRiseFallCurve.size();
+  return StepPhase(settings.Fx != 0, limit, phase, 1);
+}
+
+Rgba WaveColour(const LightInfoRecord& settings, uint32_t at) {
+  const uint8_t brightness = BrightnessOf(settings.Light);
+  if (settings.MultiColor) return WithAlpha(Wheel(at), brightness);
+  return WithAlpha(UserColour(settings), ScaleLevel(kRiseFallCurve[at % kRiseFallCurve.size()], brightness));
+}
+
 void EffectBreathing(Frame& frame, size_t ledCount, const LightInfoRecord& settings,
                      BaseEffectState& state, uint64_t) {
   BreathingStep(settings, state, 16, kWheelSize);
   const Rgb colour = settings.MultiColor ? kSpectrum[std::min<size_t>(state.colourIndex, kWheelSize)]
                                          : UserColour(settings);
-  Fill(frame, ledCount, WithAlpha(colour, Scale(kBreathingCurve[state.phase], BrightnessOf(settings.Light))));
+  Fill(frame, ledCount, WithAlpha(colour, ScaleLevel(kBreathingCurve[state.phase], BrightnessOf(settings.Light))));
 }
 
 void EffectPaletteBreathing(Frame& frame, size_t ledCount, const LightInfoRecord& settings,
                             BaseEffectState& state, uint64_t) {
   BreathingStep(settings, state, 1, 3);
   const Rgb colour = kPalette[state.colourIndex % kPalette.size()];
-  Fill(frame, ledCount, WithAlpha(colour, Scale(kBreathingCurve[state.phase], BrightnessOf(settings.Light))));
+  Fill(frame, ledCount, WithAlpha(colour, ScaleLevel(kBreathingCurve[state.phase], BrightnessOf(settings.Light))));
 }
 
 void EffectStatic(Frame& frame, size_t ledCount, const LightInfoRecord& settings,

@@ -17,6 +17,17 @@ namespace lumvey::lighting {
 // limit - increment when it would go below 0. 8-bit arithmetic, as the effects keep phases.
 uint8_t StepPhase(bool forward, uint8_t limit, uint8_t phase, uint8_t increment);
 
+// An intensity (0..255, more counts as 255) shown at a brightness: value × brightness / 256.
+uint8_t ScaleLevel(unsigned value, uint8_t brightness);
+
+// The waves of the keyboard's columns and rows and of the mouse's LED groups. The phase moves
+// one step in the direction of Fx, over the wheel (192) with MultiColor, else over the 96-step
+// rise-and-fall curve.
+uint8_t StepWavePhase(const LightInfoRecord& settings, uint8_t phase);
+// The wave at `at` steps along: the wheel colour at the brightness level with MultiColor, else
+// the user colour at the rise-and-fall curve's value there × the brightness level.
+Rgba WaveColour(const LightInfoRecord& settings, uint32_t at);
+
 struct BaseEffectState {
   uint8_t phase = 0;
   uint8_t colourIndex = 0;

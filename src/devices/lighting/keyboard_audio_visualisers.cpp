@@ -8,10 +8,6 @@
 namespace lumvey::lighting {
 namespace {
 
-uint8_t Scale(unsigned value, uint8_t brightness) {
-  return static_cast<uint8_t>(std::min(value, 255u) * brightness / 256);
-}
-
 // The levels of the row-bar visualisers are taken in groups, row 5 (bottom) the first.
 constexpr std::array<uint8_t, kRows> kRowGroupsStyle5 = {2, 3, 3, 4, 5, 7};
 constexpr std::array<uint8_t, kRows> kRowGroupsStyle6 = {2, 2, 3, 4, 5, 5};
@@ -93,7 +89,7 @@ void KeyboardEffects::AudioFinish(const std::array<bool, kFrameSize>& lit) {
     if (level <= 9)
       m_frame[i] = WithAlpha(background, brightness);
     else
-      m_frame[i].a = Scale(level, brightness);
+      m_frame[i].a = ScaleLevel(level, brightness);
   }
 }
 

@@ -10,10 +10,6 @@ namespace {
 constexpr uint8_t kAllRows = (1u << kRows) - 1;
 constexpr int kPrimeIndexSpacing = 33;
 
-uint8_t Scale(unsigned value, uint8_t brightness) {
-  return static_cast<uint8_t>(std::min(value, 255u) * brightness / 256);
-}
-
 // Widens a column's row bits by one row up and down.
 uint8_t WidenRows(uint8_t bits) { return static_cast<uint8_t>((bits | bits << 1 | bits >> 1) & kAllRows); }
 
@@ -141,10 +137,10 @@ void KeyboardEffects::PaintByIntensity(bool wheelOnly) {
   // combined loop wrongly (every entry came out 0, 0, 0, 0).
   if (wheelOnly || MultiColour()) {
     for (size_t i = 0; i < kFrameSize; ++i)
-      m_frame[i] = WithAlpha(Wheel(m_colourIndex[i]), Scale(m_fade.levels[i], brightness));
+      m_frame[i] = WithAlpha(Wheel(m_colourIndex[i]), ScaleLevel(m_fade.levels[i], brightness));
   } else {
     const Rgb colour = UserColour();
-    for (size_t i = 0; i < kFrameSize; ++i) m_frame[i] = WithAlpha(colour, Scale(m_fade.levels[i], brightness));
+    for (size_t i = 0; i < kFrameSize; ++i) m_frame[i] = WithAlpha(colour, ScaleLevel(m_fade.levels[i], brightness));
   }
 }
 
@@ -246,18 +242,10 @@ void KeyboardEffects::DrawFrame(Frame& frame, uint64_t nowMs) {
 // user colour under the rise-and-fall curve at phase + curveOffset × column. The phase moves
 // one step per frame in the direction of Fx, over the wheel or over the curve.
 void KeyboardEffects::DrawColumnWave(int offsetPerColumn, int curveOffsetPerColumn) {
-  const bool multi = MultiColour();
-  const uint8_t limit = multi ? kWheelSize : kRiseFallCurve.size();
-  m_base.phase = StepPhase(m_settings.Fx != 0, limit, m_base.phase, 1);
-  const uint8_t brightness = Brightness();
+  m_base.phase = StepWavePhase(m_settings, m_base.phase);
+  const int offset = MultiColour() ? offsetPerColumn : curveOffsetPerColumn;
   for (size_t c = 0; c < kColumns; ++c) {
-    Rgba value;
-    if (multi) {
-      value = WithAlpha(Wheel(m_base.phase + offsetPerColumn * c), brightness);
-    } else {
-      const size_t at = (m_base.phase + curveOffsetPerColumn * c) % kRiseFallCurve.size();
-      value = WithAlpha(UserColour(), Scale(kRiseFallCurve[at], brightness));
-    }
+    const Rgba value = WaveColour(m_settings, static_cast<uint32_t>(m_base.phase + offset * static_cast<int>(c)));
     for (size_t r = 0; r < kRows; ++r) {
       const uint8_t p = kColumnTable[c][r];
       if (p < kFrameSize) m_frame[p] = value;
@@ -267,23 +255,15 @@ void KeyboardEffects::DrawColumnWave(int offsetPerColumn, int curveOffsetPerColu
 
 // Mode 3: the wave of mode 1 along the 126 positions row by row, 5 steps per key.
 void KeyboardEffects::DrawRowOrderWave() {
-  const bool multi = MultiColour();
-  const uint8_t limit = multi ? kWheelSize : kRiseFallCurve.size();
-  m_base.phase = StepPhase(m_settings.Fx != 0, limit, m_base.phase, 1);
-  const uint8_t brightness = Brightness();
-  for (size_t k = 0; k < kRowOrder.size(); ++k) {
-    const size_t at = m_base.phase + 5 * k;
-    if (multi)
-      Set(kRowOrder[k], Wheel(static_cast<uint32_t>(at)), brightness);
-    else
-      Set(kRowOrder[k], UserColour(), Scale(kRiseFallCurve[at % kRiseFallCurve.size()], brightness));
-  }
+  m_base.phase = StepWavePhase(m_settings, m_base.phase);
+  for (size_t k = 0; k < kRowOrder.size(); ++k)
+    if (kRowOrder[k] < kFrameSize) m_frame[kRowOrder[k]] = WaveColour(m_settings, static_cast<uint32_t>(m_base.phase + 5 * k));
 }
 
 // Mode 5: all keys breathe together; with MultiColor column c shows wheel entry 7c.
 void KeyboardEffects::DrawBreathingColumns() {
   m_base.phase = StepPhase(true, 128, m_base.phase, 1);
-  const uint8_t alpha = Scale(kBreathingCurve[m_base.phase], Brightness());
+  const uint8_t alpha = ScaleLevel(kBreathingCurve[m_base.phase], Brightness());
   for (size_t c = 0; c < kColumns; ++c) {
     const Rgb colour = MultiColour() ? Wheel(static_cast<uint32_t>(7 * c)) : UserColour();
     for (size_t r = 0; r < kRows; ++r) SetCell(c, r, colour, alpha);
@@ -412,9 +392,9 @@ void KeyboardEffects::DrawTwinkle(bool intensityAlpha) {
     const uint8_t curve = kRiseFallCurve[phase / 2];
     if (intensityAlpha) {
       m_fade.levels[p] = curve;
-      m_frame[p] = WithAlpha(Wheel(m_colourIndex[p]), Scale(m_fade.levels[p], brightness));
+      m_frame[p] = WithAlpha(Wheel(m_colourIndex[p]), ScaleLevel(m_fade.levels[p], brightness));
     } else {
-      m_frame[p] = WithAlpha(Wheel(m_colourIndex[p]), Scale(curve, brightness));
+      m_frame[p] = WithAlpha(Wheel(m_colourIndex[p]), ScaleLevel(curve, brightness));
     }
   }
 }
@@ -423,7 +403,7 @@ void KeyboardEffects::DrawTwinkle(bool intensityAlpha) {
 void KeyboardEffects::DrawColourTurns() {
   const uint32_t steps = kRiseFallCurve.size();
   const uint8_t colour = kTurnColours[(m_frameCounter / steps) % kTurnColours.size()];
-  const uint8_t alpha = Scale(kRiseFallCurve[m_frameCounter % steps], Brightness());
+  const uint8_t alpha = ScaleLevel(kRiseFallCurve[m_frameCounter % steps], Brightness());
   for (auto& e : m_frame) e = WithAlpha(Wheel(colour), alpha);
 }
 

@@ -33,6 +33,16 @@ enum MouseMode : int {
 inline constexpr int kMouseClickEvent = 1;
 
 inline constexpr size_t kMouseLedCount = 15;
+
+// The click flash's states per LED.
+inline constexpr uint8_t kFlashIdle = 0;
+inline constexpr uint8_t kFlashRising = 1;
+inline constexpr uint8_t kFlashFalling = 2;
+inline constexpr uint8_t kFlashStep = 15;  // intensity gained or lost per frame
+
+// The wave's phase offset from one LED group to the next, and the flow's wheel offset.
+inline constexpr uint32_t kMouseWaveGroupOffset = 7;
+inline constexpr uint32_t kMouseFlowGroupOffset = 12;
 inline constexpr size_t kMouseGroupCount = 7;
 inline constexpr size_t kMouseGroupCapacity = 3;
 
@@ -60,23 +70,39 @@ class MouseEffects : public ModeTableEffects {
   // A click (event 1) starts the flash on every LED in mode 6; any other mode ignores it.
   void OnKeyEvent(int position, int event) override;
 
-  // ---- for the generators ----
+  // ---- for the generators (and tests) ----
+  // The phase and colour index of the base effects, the wave and the flow.
   BaseEffectState& Base() { return m_base; }
-  // Click flash: per LED 0 idle, 1 rising, 2 falling.
+  // The flow's intensities, one per LED group (levels[g]), and its ring.
+  FadeLevels& Flow() { return m_flow; }
+  // The click flash: per LED its state (kFlashIdle, kFlashRising, kFlashFalling) and intensity;
+  // its wheel index is ColourIndex(led).
   uint8_t& FlashState(size_t led) { return m_flashState[led < kFrameSize ? led : 0]; }
   uint8_t& FlashLevel(size_t led) { return m_flashLevel[led < kFrameSize ? led : 0]; }
-  uint32_t NextRandom() { return m_random(); }
 
  private:
   BaseEffectState m_base;
+  FadeLevels m_flow;
   std::array<uint8_t, kFrameSize> m_flashState{};
   std::array<uint8_t, kFrameSize> m_flashLevel{};
   std::mt19937 m_random;
 };
 
-// The generators of modes 0, 5 and 6.
+// The generators of modes 0, 5 and 6 (for MouseEffects only).
+//
+// Wave: the keyboard's column wave over the seven groups; group g is at phase + 7g.
 void RenderMouseWave(ModeTableEffects& effects, uint64_t nowMs);
+// Flow: a pulse runs through the groups, front to back with Fx set, back to front without,
+// and fades behind itself. The ring holds the pulse: each frame the group intensities decay,
+// the ring's first seven bytes light their groups at full intensity, and the ring turns one
+// place in the direction of Fx. A group takes its colour when the pulse lights it and keeps it
+// while it fades: the wheel at phase + 12g with MultiColor (the phase steps by one each frame
+// over the wheel, in the direction of Fx), else the user colour. Alpha = brightness × the
+// group's intensity / 256.
 void RenderMouseFlow(ModeTableEffects& effects, uint64_t nowMs);
+// Click flash: a rising LED gains 15 a frame up to 255 and then falls, 15 a frame down to 0;
+// its colour is its wheel index (MultiColor) or the user colour, alpha = brightness × intensity
+// / 256.
 void RenderClickFlash(ModeTableEffects& effects, uint64_t nowMs);
 
 // The mouse's engine: the engine over the mouse's ten modes.
