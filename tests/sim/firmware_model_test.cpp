@@ -156,7 +156,7 @@ TEST_F(FirmwareTest, RequestsOutsideMemoryAreRefusedAndChangeNothing) {
       {"information past 34 bytes", kKeyboardPid, Request(kCmdReadInfo, 8, 30)},
       {"unknown command", kKeyboardPid, Request(0x44, 0, 0)},
       {"shoot data on a keyboard", kKeyboardPid, Request(kCmdWriteShoot, 8, 0, ff)},
-      {"shoot past 1024 bytes", kMousePid, Request(kCmdWriteShoot, 56, 1000, ff)},
+      {"shoot past 4096 bytes", kMousePid, Request(kCmdWriteShoot, 56, 4050, ff)},
       {"key attributes on a mouse", kMousePid, Request(kCmdReadKeyAttributes, 8, 0)},
       {"information block on the headset", kHeadsetPid, Request(kCmdReadInfo, 24, 0)},
       {"power status past 6 bytes", kHeadsetPid, Request(kCmdReadPower, 7, 0)},
