@@ -97,6 +97,12 @@ std::string RunDevsimCommand(SimBus& bus, const std::string& line) {
     unsigned long value = 0;
     if (!ParseNumber(words[2], 0xFFFF, &value)) return "error: value must be a number 0..0xffff";
     ok = bus.Notify(words[1], static_cast<uint16_t>(value), &error);
+  } else if (verb == "click") {
+    // The mouse tells the host of a click with notification 0x403 (its click-flash lighting).
+    if (words.size() != 2) return usage("click DEVICE");
+    const DeviceKind* kind = FindDeviceKind(words[1]);
+    if (kind && kind->family != Family::kMouse) return "error: only a mouse clicks (mouse or mouse-receiver)";
+    ok = bus.Notify(words[1], kMouseClickNotification, &error);
   } else if (verb == "fault") {
     if (words.size() != 3) return usage("fault DEVICE none|silent|stale|status-ff|status-fe");
     const auto fault = ParseFault(words[2]);
@@ -106,7 +112,7 @@ std::string RunDevsimCommand(SimBus& bus, const std::string& line) {
     if (words.size() != 4) return usage("info DEVICE OFFSET HEX");
     return SetInfoBytes(bus, words);
   } else {
-    return "error: unknown command '" + verb + "' (plug, unplug, off, on, press, release, notify, fault, info)";
+    return "error: unknown command '" + verb + "' (plug, unplug, off, on, press, release, click, notify, fault, info)";
   }
   return ok ? "ok" : "error: " + error;
 }

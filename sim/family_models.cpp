@@ -163,7 +163,8 @@ MouseModel::MouseModel() : FirmwareModel(Family::kMouse, kProfiles) {
   s[0] = 0;
 
   SetMemorySize(Memory::kMacro, 16 * 128);
-  SetMemorySize(Memory::kShoot, 1024);
+  // Four full recoil patterns (30 bullets of six events each) and the image header.
+  SetMemorySize(Memory::kShoot, 4096);
   SetMemorySize(Memory::kLightFrame, 510);
   SetMemorySize(Memory::kPower, 6);
   Mem(Memory::kPower) = {65, 2, 0, 0, 61, 0};

@@ -7,7 +7,7 @@
 //             key table 312, attributes 104), macro 4096 (32 units), colour maps 8 x 512,
 //             light frame 510 (kept only while the active record's byte 1 is 0xFE), power 6.
 //   mouse:    settings 640 (5 profiles of 128), 8 key slots (24), macro 2048 (16 units),
-//             shoot 1024, light frame 510, power 6; sensor 0x3325, DPI step 100, largest
+//             shoot 4096, light frame 510, power 6; sensor 0x3325, DPI step 100, largest
 //             stage 74, smallest DPI 100.
 //   mouse pad and headset: settings 256 (4 profiles, records at p x 64), power 6; the pad
 //             also answers the information block and light frames.

@@ -3,6 +3,7 @@
 #include "cli/bus_commands.h"
 #include "cli/device_commands.h"
 #include "cli/keyboard_commands.h"
+#include "cli/mouse_commands.h"
 #include "cli/profile_command.h"
 
 namespace lumvey::cli {
@@ -21,6 +22,7 @@ const std::vector<CommandSpec>& AllCommands() {
     Append(all, BusCommands());
     Append(all, DeviceCommands());
     Append(all, KeyboardCommands());
+    Append(all, MouseCommands());
     Append(all, ProfileCommands());
     return all;
   }();

@@ -16,6 +16,8 @@
 
 #include "cli/cli_args.h"
 #include "cli/device_choice.h"
+#include "cli/device_object_support.h"
+#include "cli/mouse_commands.h"
 #include "device_link/attach.h"
 #include "device_link/interface_match.h"
 #include "devices/keyboard_device.h"
@@ -29,9 +31,12 @@ namespace lumvey::cli {
 using namespace lumvey::profiles;
 
 const char* const kDeviceObjectUsage =
-    "  show --device keyboard [--json]       read the keyboard as the program does and print its state\n"
-    "  apply --device keyboard               write the selected profile: macros, key table, settings\n"
-    "  listen --device keyboard [--json] [--count N]\n"
+    "  show --device keyboard|mouse [--json] [--screen WxH]\n"
+    "                                        read the device as the program does and print its state\n"
+    "  apply --device keyboard|mouse [--screen WxH]\n"
+    "                                        write the selected profile: macros, key table, settings\n"
+    "                                        (the mouse: and its shoot data)\n"
+    "  listen --device keyboard|mouse [--json] [--count N]\n"
     "                                        print every notification and what the keyboard made of it\n"
     "  stream --device keyboard [--mode N] [--speed N] [--brightness N] [--colour R,G,B] [--seconds S]\n"
     "         [--frames FILE]                run the light preview and push frames every 5 ms;\n"
@@ -138,106 +143,25 @@ std::optional<Options> Parse(const std::string& command, const std::vector<std::
   return o;
 }
 
-// The keyboard's interfaces present: the command interface (cable first, else the receiver)
-// and the event interfaces of both links.
-struct KeyboardPaths {
-  std::wstring command;
-  bool onReceiver = false;
-  std::wstring cableEvents, receiverEvents;
-};
-
-std::optional<KeyboardPaths> FindKeyboard(bool receiverOnly) {
-  KeyboardPaths p;
-  std::wstring cableCommand, receiverCommand;
-  for (const auto& m : link::ListSupportedInterfaces()) {
-    const auto& row = link::SupportedDevices()[m.row];
-    const bool cable = row.deviceType == link::kTypeKeyboard;
-    const bool receiver = row.deviceType == link::kTypeKeyboardReceiver;
-    if (!cable && !receiver) continue;
-    if (row.role == link::kRoleCommand) (cable ? cableCommand : receiverCommand) = m.path;
-    if (row.role == link::kRoleEvent) (cable ? p.cableEvents : p.receiverEvents) = m.path;
-  }
-  if (!receiverOnly && !cableCommand.empty()) {
-    p.command = cableCommand;
-  } else if (!receiverCommand.empty()) {
-    p.command = receiverCommand;
-    p.onReceiver = true;
-  } else {
-    return std::nullopt;
-  }
-  return p;
-}
-
-// What the commands show instead of a window: the preview is "on screen" while streaming, and
-// a resync the keyboard asks for is run by the command's own loop.
-class CommandPage final : public devices::IDevicePage {
- public:
-  bool preview = false;
-  bool PreviewShown() const override { return preview; }
-  // Sees every frame the device pushes (on the pushing thread).
-  std::function<void(const lighting::Frame&)> onFrame;
-  void ShowPreviewFrame(const lighting::Frame& frame) override {
-    if (onFrame) onFrame(frame);
-  }
-  void ScheduleResync(std::chrono::milliseconds delay) override {
-    std::lock_guard lock(mutex);
-    resyncAt = std::chrono::steady_clock::now() + delay;
-    wake.notify_all();
-  }
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::optional<std::chrono::steady_clock::time_point> resyncAt;
-};
-
-// The profile selected in the keyboard's list; nothing (and why, on err) when the list cannot
-// be read or made.
-std::optional<std::wstring> SelectedProfileId(std::ostream& err) {
-  CProfileList list;
-  list.SetDeviceType(link::kTypeKeyboard);
-  list.SetPaths(files::DeviceDataFolder(L"keyboard"), files::DefaultDataFolder() + L"keyboard.Json");
-  const ProfileStatus status = list.InitProfileList();
-  if (status != ProfileStatus::kDone || list.GetCurrentProfileId().empty()) {
-    err << "lumveyctl: the keyboard's profile list cannot be used: " << DescribeProfileStatus(status);
-    if (!list.LastFailure().empty()) err << ": " << text::ToUtf8(list.LastFailure());
-    err << "\n";
-    return std::nullopt;
-  }
-  return list.GetCurrentProfileId();
-}
-
 std::string Hex(const uint8_t* data, size_t n) { return ToHex(data, n); }
 
-std::string ResultText(int r) {
-  switch (r) {
-    case 1: return "ok";
-    case 0: return "no answer";
-    case -1: return "write failed";
-    case -101: return "the peripheral behind the receiver does not answer";
-    case -102: return "the device refused (status 0xFF)";
-    case -103: return "the device refused (status 0xFE)";
-    case -201: return "invalid profile number";
-    case -104: return "another program kept the keyboard busy";
-    default: return "result " + std::to_string(r);
-  }
-}
-
 // Opens the keyboard for a command; prints why not.
-bool Open(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, std::ostream& err, int& status) {
+bool Open(COssiranKeyboardDevice& kb, const Options& o, DevicePaths& paths, std::ostream& err, int& status) {
   status = kFailed;
   const bool receiverOnly = o.device == "keyboard-receiver";
   if (o.device != "keyboard" && !receiverOnly) {
-    static const char* other[] = {"mouse", "mouse-receiver", "mousepad", "MousePad", "headset", "HD"};
+    static const char* other[] = {"mousepad", "MousePad", "headset", "HD"};
     for (const char* name : other) {
       if (o.device == name) {
         err << "lumveyctl: the " << o.device << " is not supported by this command yet\n";
         return false;
       }
     }
-    err << "lumveyctl: unknown device '" << o.device << "' (keyboard or keyboard-receiver)\n";
+    err << "lumveyctl: unknown device '" << o.device << "' (keyboard, keyboard-receiver, mouse or mouse-receiver)\n";
     status = kUsage;
     return false;
   }
-  const auto found = FindKeyboard(receiverOnly);
+  const auto found = FindDevicePaths(link::kTypeKeyboard, link::kTypeKeyboardReceiver, receiverOnly);
   if (!found) {
     err << "lumveyctl: no keyboard is connected (try 'lumveyctl list')\n";
     return false;
@@ -250,7 +174,7 @@ bool Open(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, st
     return false;
   }
   kb.SetOnReceiver(paths.onReceiver);
-  const auto profile = SelectedProfileId(err);
+  const auto profile = SelectedProfileId(link::kTypeKeyboard, L"keyboard", err);
   if (!profile) return false;
   kb.SetProfileId(*profile);
   return true;
@@ -266,7 +190,7 @@ bool ExplainBusy(COssiranKeyboardDevice& kb, std::ostream& err) {
 
 // Opens the keyboard, reads its identity and layout, and loads its name lists and the selected
 // profile: what every command that writes or shows the keyboard starts with.
-bool OpenAndLoad(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& paths, std::ostream& err, int& status) {
+bool OpenAndLoad(COssiranKeyboardDevice& kb, const Options& o, DevicePaths& paths, std::ostream& err, int& status) {
   if (!Open(kb, o, paths, err, status)) return false;
   if (!kb.ReadIdentityAndLayout()) {
     if (!ExplainBusy(kb, err)) err << "lumveyctl: the keyboard did not give its information block and layout\n";
@@ -278,27 +202,6 @@ bool OpenAndLoad(COssiranKeyboardDevice& kb, const Options& o, KeyboardPaths& pa
   return true;
 }
 
-Json::Value LightJson(const LightInfoRecord& l) {
-  Json::Value v;
-  v["SelectItem"] = l.SelectItem;
-  v["Light"] = l.Light;
-  v["Speed"] = l.Speed;
-  v["Fx"] = l.Fx;
-  v["MultiColor"] = l.MultiColor;
-  v["Red"] = l.Red;
-  v["Green"] = l.Green;
-  v["Blue"] = l.Blue;
-  v["ZZCCLedMode"] = l.ZZCCLedMode;
-  v["CustomGroup"] = l.CustomGroup;
-  return v;
-}
-
-std::string OneLine(const Json::Value& v) {
-  Json::StreamWriterBuilder b;
-  b["indentation"] = "";
-  return Json::writeString(b, v);
-}
-
 std::string MapLine(const devices::KeySlotMap& map) {
   std::string s;
   for (size_t i = 0; i < map.size(); ++i) s += (i ? " " : "") + std::to_string(map[i]);
@@ -307,7 +210,7 @@ std::string MapLine(const devices::KeySlotMap& map) {
 
 int Show(const Options& o, std::ostream& out, std::ostream& err) {
   COssiranKeyboardDevice kb;
-  KeyboardPaths paths;
+  DevicePaths paths;
   int status;
   if (!OpenAndLoad(kb, o, paths, err, status)) return status;
   // The settings read falls back to what the profile file says when the keyboard does not
@@ -352,14 +255,9 @@ int Show(const Options& o, std::ostream& out, std::ostream& err) {
   return kOk;
 }
 
-std::string StepLine(const char* what, const devices::TransferResults& r) {
-  return std::string(what) + ": begin " + ResultText(r.begin) + ", write " + ResultText(r.transfer) + ", end " +
-         ResultText(r.end);
-}
-
 int Apply(const Options& o, std::ostream& out, std::ostream& err) {
   COssiranKeyboardDevice kb;
-  KeyboardPaths paths;
+  DevicePaths paths;
   int status;
   if (!OpenAndLoad(kb, o, paths, err, status)) return status;
   out << "profile: " << text::ToUtf8(kb.ProfileId()) << "\n";
@@ -398,47 +296,10 @@ int Apply(const Options& o, std::ostream& out, std::ostream& err) {
   return ok ? kOk : kFailed;
 }
 
-volatile sig_atomic_t g_interrupted = 0;
-void OnSignal(int) { g_interrupted = 1; }
-
-void CatchSignals() {
-  g_interrupted = 0;
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-}
-
-std::string Describe(const KeyboardNotification& n, bool json) {
-  const char* link = n.link == devices::NotificationLink::kCable ? "cable" : "receiver";
-  if (json) {
-    Json::Value v;
-    v["value"] = n.value;
-    v["kind"] = devices::NotificationKindName(n.kind);
-    v["link"] = link;
-    if (n.activeProfile >= 0) v["activeProfile"] = n.activeProfile;
-    if (n.settingsByte17 >= 0) v["settingsByte17"] = n.settingsByte17;
-    if (n.kind == KeyboardNotification::kKeyPressed || n.kind == KeyboardNotification::kKeyReleased) {
-      v["event"] = n.kind == KeyboardNotification::kKeyPressed ? "pressed" : "released";
-      v["keyPosition"] = n.keyPosition;
-    }
-    return OneLine(v);
-  }
-  char value[8];
-  std::snprintf(value, sizeof value, "0x%04x", n.value);
-  std::string s = std::string(value) + " " + link + " " + devices::NotificationKindName(n.kind);
-  if (n.activeProfile >= 0) s += " profile " + std::to_string(n.activeProfile);
-  if (n.settingsByte17 >= 0) s += " byte17 " + std::to_string(n.settingsByte17);
-  if (n.kind == KeyboardNotification::kKeyPressed || n.kind == KeyboardNotification::kKeyReleased) {
-    s += n.keyPosition >= 0 ? " key position " + std::to_string(n.keyPosition) : " (no key at that slot)";
-  }
-  return s;
-}
-
 int Listen(const Options& o, std::ostream& out, std::ostream& err) {
   COssiranKeyboardDevice kb;
   CommandPage page;
-  KeyboardPaths paths;
+  DevicePaths paths;
   int status;
   if (!Open(kb, o, paths, err, status)) return status;
   kb.AttachPage(&page);
@@ -463,7 +324,7 @@ int Listen(const Options& o, std::ostream& out, std::ostream& err) {
   CatchSignals();
   out << "listening" << std::endl;
   long printed = 0;
-  while (!g_interrupted && (!o.count || printed < *o.count)) {
+  while (!Interrupted() && (!o.count || printed < *o.count)) {
     std::unique_lock lock(page.mutex);
     page.wake.wait_for(lock, 100ms, [&] { return !queue.empty() || page.resyncAt.has_value(); });
     while (!queue.empty() && (!o.count || printed < *o.count)) {
@@ -520,7 +381,7 @@ int Stream(const Options& o, std::ostream& out, std::ostream& err) {
       frames << FrameLineText(kb.Lighting().PublishedLoopMs(), frame);
     };
   }
-  KeyboardPaths paths;
+  DevicePaths paths;
   int status;
   if (!Open(kb, o, paths, err, status)) return status;
   kb.AttachPage(&page);
@@ -556,7 +417,7 @@ int Stream(const Options& o, std::ostream& out, std::ostream& err) {
   const auto end = start + std::chrono::seconds(o.seconds.value_or(5));
   auto next = start, report = start + 1s;  // the first frame at once: its line is at 0 ms
   uint64_t drawn = kb.Lighting().FramesDrawn(), sent = 0, dropped = 0;
-  while (!g_interrupted && std::chrono::steady_clock::now() < end) {
+  while (!Interrupted() && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_until(next);
     next += period;
     kb.PushLightFrame();
@@ -604,6 +465,7 @@ int RunDeviceObjectCommand(const std::string& command, const std::vector<std::st
       return kOk;
     }
   }
+  if (IsMouseCommandLine(args)) return RunMouseObjectCommand(command, args, out, err);
   const auto o = Parse(command, args, err);
   if (!o) return kUsage;
   if (command == "show") return Show(*o, out, err);
@@ -625,7 +487,11 @@ std::vector<std::string> Words(const Invocation& in) {
 
 CommandSpec DeviceObjectCommand(const char* name, const char* synopsis, const char* summary,
                                 std::vector<OptionSpec> options) {
-  options.insert(options.begin(), {"device", "NAME", "keyboard, or keyboard-receiver for the receiver's link"});
+  options.insert(options.begin(),
+                 {"device", "NAME", "keyboard or mouse, or keyboard-receiver / mouse-receiver for the receiver's link"});
+  if (std::string_view(name) != "stream") {
+    options.push_back({"screen", "WxH", "the mouse's screen size for its settings block (default 1920x1080)"});
+  }
   return CommandSpec{name, synopsis, summary, nullptr, std::move(options), 0, 0,
                      [name = std::string(name)](const Invocation& in) {
                        return RunDeviceObjectCommand(name, Words(in), in.out, in.err);
@@ -636,12 +502,13 @@ CommandSpec DeviceObjectCommand(const char* name, const char* synopsis, const ch
 
 std::vector<CommandSpec> KeyboardCommands() {
   return {
-      DeviceObjectCommand("show", "--device keyboard [--json]", "read the keyboard as the program does and print its state",
+      DeviceObjectCommand("show", "--device keyboard|mouse [--json]", "read the device as the program does and print its state",
                           {{"json", nullptr, "print one JSON object"}}),
-      DeviceObjectCommand("apply", "--device keyboard",
-                          "write the selected profile to the keyboard: macros, key table, settings", {}),
-      DeviceObjectCommand("listen", "--device keyboard [--json] [--count N]",
-                          "print every notification and what the keyboard made of it",
+      DeviceObjectCommand("apply", "--device keyboard|mouse",
+                          "write the selected profile to the device: macros, key table, settings (the mouse: shoot data)",
+                          {}),
+      DeviceObjectCommand("listen", "--device keyboard|mouse [--json] [--count N]",
+                          "print every notification and what the device made of it",
                           {{"json", nullptr, "one JSON object per line"}, {"count", "N", "stop after N notifications"}}),
       DeviceObjectCommand("stream",
                           "--device keyboard [--mode N] [--speed N] [--brightness N] [--colour R,G,B] [--seconds S] "

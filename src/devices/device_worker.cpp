@@ -13,6 +13,7 @@ const char* DeviceJobName(DeviceJob job) {
     case DeviceJob::kColours: return "colours";
     case DeviceJob::kPower: return "power";
     case DeviceJob::kFrame: return "frame";
+    case DeviceJob::kShoot: return "shoot";
   }
   return "?";
 }

@@ -27,8 +27,9 @@ enum class DeviceJob : int {
   kColours,       // a custom colour map
   kPower,         // power status
   kFrame,         // one host-rendered light frame
+  kShoot,         // the mouse's recoil sequences
 };
-inline constexpr size_t kDeviceJobCount = 7;
+inline constexpr size_t kDeviceJobCount = 8;
 const char* DeviceJobName(DeviceJob job);
 
 class DeviceWorker {

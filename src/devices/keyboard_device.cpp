@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "device_link/commands.h"
+#include "devices/device_name_lists.h"
 #include "devices/macro_image.h"
 #include "platform/messages/app_messages.h"
 #include "platform/messages/window_messages.h"
@@ -223,14 +224,7 @@ void COssiranKeyboardDevice::SetProfilePaths() {
 
 std::vector<KeyAssignmentRecord> COssiranKeyboardDevice::CompleteKeyList(std::vector<KeyAssignmentRecord> keys) const {
   // A profile with fewer keys than positions gives the rest their factory function.
-  const auto& positions = KeyPositionTable();
-  const size_t have = keys.size();
-  keys.resize(kKeyPositionCount);
-  for (size_t i = have; i < keys.size(); ++i) {
-    const KeyFunction f = positions[i];
-    keys[i] = {static_cast<uint16_t>(i), f.type, f.code1, f.code2, 0, static_cast<uint16_t>(i), f.type, f.code1, f.code2, 0};
-  }
-  return keys;
+  return devices::CompleteKeyList(std::move(keys), KeyPositionTable());
 }
 
 int COssiranKeyboardDevice::LoadProfile() {
@@ -390,9 +384,7 @@ void COssiranKeyboardDevice::PurgeMissingMacros() {
 // ---------------------------------------------------------------------------------------
 // Writing
 
-int COssiranKeyboardDevice::MacroCount() const {
-  return static_cast<int>(ReadMacroItems(DeviceDataFolder() + L"macro.config").size());
-}
+int COssiranKeyboardDevice::MacroCount() const { return MacroLibrarySize(DeviceDataFolder()); }
 
 std::vector<int> COssiranKeyboardDevice::CollectUsedMacros() {
   const auto keys = Keys();
@@ -428,27 +420,21 @@ int COssiranKeyboardDevice::WriteCurrentKeyTable() {
 
 int COssiranKeyboardDevice::WriteMacros(std::span<const int> used) {
   SetLastWrite({});
-  if (used.empty()) return 0;
-  const std::wstring folder = DeviceDataFolder();
-  if (ReadMacroItems(folder + L"macro.config").empty()) return 0;
-  const auto macros = LoadUsedMacros(folder, used);
-  const size_t length = MacroImageLength(macros);
-  const size_t capacity = size_t{DeviceInfo()[6]} * kMacroMemoryUnit;
-  if (length > capacity) return static_cast<int>(length);
-  const auto image = BuildMacroImage(macros);
-  if (!image) return -1;
-  RunTransaction("macros", [&] { return link::WriteMacroData(m_transport, *image); });
+  const PreparedMacros macros = PrepareMacros(DeviceDataFolder(), used, size_t{DeviceInfo()[6]} * kMacroMemoryUnit);
+  if (macros.nothingToSend) return 0;
+  if (!macros.Fits()) return static_cast<int>(macros.length);
+  if (!macros.image) return -1;
+  RunTransaction("macros", [&] { return link::WriteMacroData(m_transport, *macros.image); });
   return 0;
 }
 
 MacroFit COssiranKeyboardDevice::CheckMacros(std::span<const int> used) const {
+  const PreparedMacros macros = PrepareMacros(DeviceDataFolder(), used, size_t{DeviceInfo()[6]} * kMacroMemoryUnit);
   MacroFit fit;
-  fit.capacity = size_t{DeviceInfo()[6]} * kMacroMemoryUnit;
-  const std::wstring folder = DeviceDataFolder();
-  if (used.empty() || ReadMacroItems(folder + L"macro.config").empty()) return fit;
-  const auto macros = LoadUsedMacros(folder, used);
-  fit.bytes = MacroImageLength(macros);
-  fit.buildable = fit.bytes > fit.capacity || BuildMacroImage(macros).has_value();
+  fit.capacity = macros.capacity;
+  if (macros.nothingToSend) return fit;
+  fit.bytes = macros.length;
+  fit.buildable = !macros.Fits() || macros.image.has_value();
   return fit;
 }
 
@@ -613,13 +599,11 @@ void COssiranKeyboardDevice::RefreshPage() {
 
 void COssiranKeyboardDevice::LoadNameLists() {
   // Read outside the lock, swapped in under it.
-  auto macroNames = ReadMacroNames(DeviceDataFolder() + L"macro.config");
-  auto lightModes = LoadDefaultLightLists(DefaultDataFolder() + L"default_light.json", kKeyboardLightTable);
-  auto lightFileNames = LoadCustomLightNames(DeviceDataFolder() + L"vemra_light.config", kKeyboardLightTable);
+  auto lists = LoadDeviceNameLists(DeviceDataFolder(), DefaultDataFolder(), kKeyboardLightTable);
   std::lock_guard lock(m_stateLock);
-  m_macroNames = std::move(macroNames);
-  m_lightModes = std::move(lightModes);
-  m_lightFileNames = std::move(lightFileNames);
+  m_macroNames = std::move(lists.macroNames);
+  m_lightModes = std::move(lists.lightModes);
+  m_lightFileNames = std::move(lists.lightFileNames);
 }
 
 void COssiranKeyboardDevice::SetFunctionPage(int pageType) {

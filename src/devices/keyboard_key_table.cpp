@@ -59,20 +59,41 @@ std::vector<uint8_t> BuildKeyTableImage(std::span<const uint8_t> layout, std::sp
   return table;
 }
 
-KeyboardMaps BuildKeyboardMaps(std::span<const uint8_t> layout, std::span<const uint8_t> lightOrder, int slots) {
-  KeyboardMaps maps;
-  maps.keySlots.fill(kNoSlot);
-  maps.lightMap.fill(kNoSlot);
+KeySlotMap BuildKeySlotMap(std::span<const KeyFunction> positions, std::span<const uint8_t> layout, int slots) {
+  KeySlotMap map;
+  map.fill(kNoSlot);
   slots = std::clamp<int>(slots, 0, kKeyPositionCount);
   const int withLayout = std::min<int>(slots, static_cast<int>(layout.size() / 3));
-  const auto& positions = KeyPositionTable();
-  for (int j = 0; j < kKeyPositionCount; ++j) {
+  const size_t count = std::min<size_t>(positions.size(), kKeyPositionCount);
+  for (size_t j = 0; j < count; ++j) {
     for (int k = 0; k < withLayout; ++k) {
       if (KeyFunction{layout[k * 3], layout[k * 3 + 1], layout[k * 3 + 2]} == positions[j]) {
-        maps.keySlots[j] = static_cast<uint8_t>(k);
+        map[j] = static_cast<uint8_t>(k);
         break;
       }
     }
+  }
+  return map;
+}
+
+std::vector<KeyAssignmentRecord> CompleteKeyList(std::vector<KeyAssignmentRecord> keys,
+                                                 std::span<const KeyFunction> positions) {
+  const size_t have = std::min(keys.size(), positions.size());
+  keys.resize(positions.size());
+  for (size_t i = have; i < keys.size(); ++i) {
+    const KeyFunction f = positions[i];
+    const auto at = static_cast<uint16_t>(i);
+    keys[i] = {at, f.type, f.code1, f.code2, 0, at, f.type, f.code1, f.code2, 0};
+  }
+  return keys;
+}
+
+KeyboardMaps BuildKeyboardMaps(std::span<const uint8_t> layout, std::span<const uint8_t> lightOrder, int slots) {
+  KeyboardMaps maps;
+  maps.keySlots = BuildKeySlotMap(KeyPositionTable(), layout, slots);
+  maps.lightMap.fill(kNoSlot);
+  slots = std::clamp<int>(slots, 0, kKeyPositionCount);
+  for (int j = 0; j < kKeyPositionCount; ++j) {
     const uint8_t k = maps.keySlots[j];
     if (k != kNoSlot && k < lightOrder.size() && lightOrder[k] < slots) maps.lightMap[j] = lightOrder[k];
   }

@@ -33,6 +33,16 @@ bool IsMacroAssignment(uint8_t type);
 // function in the layout table equals the position's) and that slot's LED. The layout holds
 // 3 bytes and the light order 1 byte per slot; an LED index at or past the slot count, or a
 // table shorter than `slots`, gives no LED / no slot (the tables come from the device).
+// The key slot of each position of a device's position table (keyboard or mouse): the first
+// slot among the first `slots` whose factory function in the layout (3 bytes a slot) equals
+// the position's; kNoSlot when none does. Positions past the table have no slot.
+KeySlotMap BuildKeySlotMap(std::span<const KeyFunction> positions, std::span<const uint8_t> layout, int slots);
+
+// A profile's key list completed to one record per position: missing positions get their
+// factory function as assignment and default; a longer list is cut.
+std::vector<KeyAssignmentRecord> CompleteKeyList(std::vector<KeyAssignmentRecord> keys,
+                                                 std::span<const KeyFunction> positions);
+
 struct KeyboardMaps {
   KeySlotMap keySlots;
   KeySlotMap lightMap;

@@ -55,6 +55,21 @@ std::vector<std::vector<MacroEvent>> LoadUsedMacros(const std::wstring& dataFold
   return macros;
 }
 
+int MacroLibrarySize(const std::wstring& dataFolder) {
+  return static_cast<int>(ReadMacroItems(dataFolder + L"macro.config").size());
+}
+
+PreparedMacros PrepareMacros(const std::wstring& dataFolder, std::span<const int> used, size_t capacity) {
+  PreparedMacros p;
+  p.capacity = capacity;
+  if (used.empty() || ReadMacroItems(dataFolder + L"macro.config").empty()) return p;
+  p.nothingToSend = false;
+  const auto macros = LoadUsedMacros(dataFolder, used);
+  p.length = MacroImageLength(macros);
+  if (p.Fits()) p.image = BuildMacroImage(macros);
+  return p;
+}
+
 int EventsTooMany(size_t imageLength, size_t capacity) {
   if (imageLength <= capacity) return 0;
   return static_cast<int>((imageLength - capacity) / 4 + 1);

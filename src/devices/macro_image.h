@@ -29,6 +29,20 @@ std::optional<std::vector<uint8_t>> BuildMacroImage(std::span<const std::vector<
 // folder), read from "<Guid>.mac"; a missing file gives a macro without events.
 std::vector<std::vector<MacroEvent>> LoadUsedMacros(const std::wstring& dataFolder, std::span<const int> used);
 
+// How many macros the library of a data folder ("macro.config") holds.
+int MacroLibrarySize(const std::wstring& dataFolder);
+
+// The macro image the keys' macros make, for a device with `capacity` bytes of macro memory.
+struct PreparedMacros {
+  bool nothingToSend = true;  // no macro used, or no usable library
+  size_t length = 0;          // the image's length
+  size_t capacity = 0;
+  // Built only when it fits; nothing also when it cannot be built (too many events).
+  std::optional<std::vector<uint8_t>> image;
+  bool Fits() const { return length <= capacity; }
+};
+PreparedMacros PrepareMacros(const std::wstring& dataFolder, std::span<const int> used, size_t capacity);
+
 // How many events do not fit: the number the user is told when the image is too large.
 int EventsTooMany(size_t imageLength, size_t capacity);
 

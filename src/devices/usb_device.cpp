@@ -17,6 +17,7 @@ const char* NotificationKindName(DeviceNotification::Kind kind) {
     case DeviceNotification::kProfileSwitched: return "profile-switched";
     case DeviceNotification::kKeyPressed: return "key-pressed";
     case DeviceNotification::kKeyReleased: return "key-released";
+    case DeviceNotification::kClick: return "click";
     case DeviceNotification::kIgnored: return "ignored";
   }
   return "ignored";
@@ -92,6 +93,33 @@ TransferResults COssiranUSBDevice::RunTransaction(const char* step, const std::f
     observer = m_writeObserver;
   }
   if (observer) observer(step, r);
+  return r;
+}
+
+std::optional<TransferResults> COssiranUSBDevice::RunProbedTransaction(const char* step,
+                                                                      const std::function<int()>& transfer) {
+  TransferResults r;
+  if (!IsOpen()) {
+    SetLastWrite(r);
+    return std::nullopt;
+  }
+  bool reached = true;
+  // Each step runs only while the peripheral answers; once it does not, the rest is not sent.
+  auto probed = [&](int& result, const std::function<int()>& run) {
+    if (reached && !link::ProbeLink(m_transport)) reached = false;
+    result = reached ? run() : static_cast<int>(link::kPeripheralUnreachable);
+  };
+  probed(r.begin, [this] { return link::BeginTransaction(m_transport); });
+  probed(r.transfer, transfer);
+  probed(r.end, [this] { return link::EndTransaction(m_transport); });
+  SetLastWrite(r);
+  WriteObserver observer;
+  {
+    std::lock_guard lock(m_stateLock);
+    observer = m_writeObserver;
+  }
+  if (observer) observer(step, r);
+  if (!reached) return std::nullopt;
   return r;
 }
 

@@ -57,12 +57,13 @@ enum class NotificationLink { kCable = 1, kReceiver = 9 };
 
 // What a device made of one notification (for tools, tests and traces).
 struct DeviceNotification {
-  enum Kind { kResync, kProfileChanged, kProfileSwitched, kKeyPressed, kKeyReleased, kIgnored };
+  enum Kind { kResync, kProfileChanged, kProfileSwitched, kKeyPressed, kKeyReleased, kClick, kIgnored };
   uint16_t value = 0;
   Kind kind = kIgnored;
   NotificationLink link = NotificationLink::kCable;
   int activeProfile = -1;   // kProfileSwitched
-  int settingsByte17 = -1;  // kProfileSwitched by 0x11xx
+  int settingsByte17 = -1;  // kProfileSwitched by 0x11xx (keyboard)
+  int activeStage = -1;     // kProfileSwitched by 0x11xx (mouse: its DPI stage)
   int keyPosition = -1;     // key events; -1 when no position has that key slot
 };
 const char* NotificationKindName(DeviceNotification::Kind kind);
@@ -312,6 +313,11 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   // One write between begin and end; the results are kept for LastWrite and told to the
   // write observer under the step's name. Closed: nothing sent.
   TransferResults RunTransaction(const char* step, const std::function<int()>& transfer);
+  // The same through a receiver that must find its peripheral before each step: the link
+  // probe (0xAA) goes before begin, before the transfer and before end, and a silent
+  // peripheral ends the write there (its step and those after it read
+  // kPeripheralUnreachable). Nothing when a probe failed; by cable the probe costs nothing.
+  std::optional<TransferResults> RunProbedTransaction(const char* step, const std::function<int()>& transfer);
   void SetLastWrite(const TransferResults& results);
   // Sends a host-rendered frame (a busy transport or a frame still waiting drops it).
   // `send` runs on the worker when it runs.

@@ -246,7 +246,9 @@ TEST_F(KeyboardCliTest, BadArgumentsAndOtherFamilies) {
       {"stream --device keyboard --frames", 2, "--frames needs a value"},
       {"stream --device keyboard --seconds 1 --frames /nonexistent-folder/f", 1, "cannot write"},
       {"show --device toaster", 2, "unknown device"},
-      {"show --device mouse", 1, "not supported by this command yet"},
+      {"show --device mousepad", 1, "not supported by this command yet"},
+      {"show --device mouse", 1, "no mouse is connected"},
+      {"stream --device mouse", 2, "does not drive the mouse yet"},
   };
   for (const auto& c : cases) {
     const CliRun run = Lumveyctl(root_, c.args);

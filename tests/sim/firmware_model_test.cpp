@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fake_ports.h"
+#include "sim/devsim_commands.h"
 #include "sim/keyboard_layout.h"
 #include "sim/sim_bus.h"
 #include "sim_test_util.h"
@@ -155,7 +156,7 @@ TEST_F(FirmwareTest, RequestsOutsideMemoryAreRefusedAndChangeNothing) {
       {"information past 34 bytes", kKeyboardPid, Request(kCmdReadInfo, 8, 30)},
       {"unknown command", kKeyboardPid, Request(0x44, 0, 0)},
       {"shoot data on a keyboard", kKeyboardPid, Request(kCmdWriteShoot, 8, 0, ff)},
-      {"shoot past 1024 bytes", kMousePid, Request(kCmdWriteShoot, 56, 1000, ff)},
+      {"shoot past 4096 bytes", kMousePid, Request(kCmdWriteShoot, 56, 4050, ff)},
       {"key attributes on a mouse", kMousePid, Request(kCmdReadKeyAttributes, 8, 0)},
       {"information block on the headset", kHeadsetPid, Request(kCmdReadInfo, 24, 0)},
       {"power status past 6 bytes", kHeadsetPid, Request(kCmdReadPower, 7, 0)},
@@ -422,6 +423,7 @@ TEST_F(FirmwareTest, NotificationsOnTheEventCollection) {
       {"keyboard", kKeyboardPid, 1, [&] { return bus.Release("keyboard", 7); }, {3, 0x07, 0x06}},
       {"keyboard", kKeyboardPid, 1, [&] { return bus.Notify("keyboard", 0x1123); }, {3, 0x23, 0x11}},
       {"mouse", kMousePid, 1, [&] { return bus.Notify("mouse", 0x1131); }, {3, 0x31, 0x11}},
+      {"mouse", kMousePid, 1, [&] { return RunDevsimCommand(bus, "click mouse") == "ok"; }, {3, 0x03, 0x04}},
       {"mousepad", kPadPid, 1, [&] { return bus.Notify("mousepad", 0x401); }, {3, 0x01, 0x04}},
       {"headset", kHeadsetPid, 3, [&] { return bus.Notify("headset", 0x401); }, {3, 0x01, 0x04}},
   };
