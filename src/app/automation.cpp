@@ -1,5 +1,6 @@
 #include "app/automation.h"
 
+#include <functional>
 #include <map>
 
 #include "app/main_window.h"
@@ -55,6 +56,37 @@ int VirtualKeyOf(const std::string& name) {
   return 0;
 }
 
+// Shown: the control and every container above it are visible.
+bool Shown(const ui::CControlUI* c) {
+  for (; c != nullptr; c = c->GetParent()) {
+    if (!c->IsVisible()) return false;
+  }
+  return true;
+}
+
+// The control of that name a user would see: every device page has its own selector option
+// and panels under the same names, of which at most one is on screen. The first shown one,
+// else the first in the tree.
+ui::CControlUI* FindShownByName(ui::CControlUI* root, const std::wstring& name) {
+  ui::CControlUI* first = nullptr;
+  ui::CControlUI* shown = nullptr;
+  std::function<void(ui::CControlUI*)> walk = [&](ui::CControlUI* c) {
+    if (shown != nullptr || c == nullptr) return;
+    if (c->GetName() == name) {
+      if (first == nullptr) first = c;
+      if (Shown(c)) {
+        shown = c;
+        return;
+      }
+    }
+    if (auto* container = static_cast<ui::IContainerUI*>(c->GetInterface(L"IContainer"))) {
+      for (int i = 0; i < container->GetCount(); ++i) walk(container->GetItemAt(i));
+    }
+  };
+  walk(root);
+  return shown != nullptr ? shown : first;
+}
+
 }  // namespace
 
 MainWindowAutomation::Found MainWindowAutomation::Find(const std::string& name) const {
@@ -70,6 +102,7 @@ MainWindowAutomation::Found MainWindowAutomation::Find(const std::string& name) 
   if (panels::CDevicePageUI* page = m_window.SelectedPage()) {
     if (auto* c = pm->FindSubControlByName(page, wide)) return {c, pm};
   }
+  if (auto* c = FindShownByName(pm->GetRoot(), wide)) return {c, pm};
   return {pm->FindControl(wide), pm};
 }
 

@@ -1,6 +1,7 @@
 #include "app/family_pages.h"
 
 #include "panels/keyboard/keyboard_page.h"
+#include "panels/mouse/mouse_page.h"
 
 namespace lumvey::app {
 namespace {
@@ -10,9 +11,10 @@ struct FamilyPage {
   PageFactory create;
 };
 
-// The mouse, the mouse pad and the headset get their pages with their families.
+// The mouse pad and the headset get their pages with their families.
 constexpr FamilyPage kPages[] = {
     {families::kTypeKeyboard, []() -> panels::CDevicePageUI* { return new panels::CKeyboardPageUI; }},
+    {families::kTypeMouse, []() -> panels::CDevicePageUI* { return new panels::CMousePageUI; }},
 };
 
 }  // namespace

@@ -81,6 +81,13 @@ void COssiranMouseDevice::AttachPage(IDevicePage* page) {
 // The page finds its own buttons and panels; the device has nothing to look up.
 void COssiranMouseDevice::BuildPage() {}
 
+DeviceCapabilities COssiranMouseDevice::Capabilities() const {
+  DeviceCapabilities c;
+  c.lighting = c.keyAssignment = c.macros = c.system = c.lightSync = true;
+  c.lightLevelMax = 4;
+  return c;
+}
+
 bool COssiranMouseDevice::Reachable() { return IsOpen() && link::ProbeLink(m_transport); }
 
 // ---------------------------------------------------------------------------------------

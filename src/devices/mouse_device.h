@@ -136,12 +136,15 @@ class COssiranMouseDevice : public COssiranUSBDevice, private lighting::ILightin
   KeySlotMap KeySlots() const;
   std::vector<uint8_t> LayoutTable() const;
   MouseSettingsBlock SettingsMirror() const;
-  std::vector<KeyAssignmentRecord> Keys() const;
-  void SetKeys(std::vector<KeyAssignmentRecord> keys);
-  LightModeLists LightModes() const;
-  std::vector<std::wstring> MacroNames() const;
+  std::vector<KeyAssignmentRecord> Keys() const override;
+  void SetKeys(std::vector<KeyAssignmentRecord> keys) override;
+  LightModeLists LightModes() const override;
+  std::vector<std::wstring> MacroNames() const override;
   std::vector<std::wstring> LightFileNames() const;
   CMouseProfiledata& Profile() { return m_profile; }
+  profiles::CBasicProfiledata* ProfileObject() override { return &m_profile; }
+  // Lighting (no audio modes, no per-key colours), buttons, macros and its settings.
+  DeviceCapabilities Capabilities() const override;
   lighting::MouseLightingEngine& Lighting() { return m_engine; }
   // Frames reach the mouse: by cable, in every mode.
   bool StreamsFrames() const { return !OnReceiver(); }

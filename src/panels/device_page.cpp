@@ -12,6 +12,7 @@
 #include "platform/messages/window_messages.h"
 #include "platform/text/utf8.h"
 #include "platform/trace/trace.h"
+#include "ui/option.h"
 #include "ui/paint_manager.h"
 
 namespace lumvey::panels {
@@ -43,8 +44,27 @@ void CDevicePageUI::UseSelectedProfile() {
   device.SetProfileId(list.GetCurrentProfileId());
 }
 
+void CDevicePageUI::ScopeOptionGroups() {
+  // Every page builds the same panels, whose option groups carry fixed names; groups span
+  // the whole window, so each page's groups are made its own by its family's name.
+  const auto* row = families::FindFamily(Family());
+  if (row == nullptr) return;
+  const std::wstring prefix = text::FromUtf8(row->word) + L":";
+  std::function<void(ui::CControlUI*)> scope = [&](ui::CControlUI* c) {
+    if (auto* option = dynamic_cast<ui::COptionUI*>(c)) {
+      const std::wstring group = option->GetGroup();
+      if (!group.empty() && group.compare(0, prefix.size(), prefix) != 0) option->SetGroup(prefix + group);
+    }
+    if (auto* container = static_cast<ui::IContainerUI*>(c->GetInterface(L"IContainer"))) {
+      for (int i = 0; i < container->GetCount(); ++i) scope(container->GetItemAt(i));
+    }
+  };
+  scope(this);
+}
+
 void CDevicePageUI::AttachToWindow(msg::Hwnd mainWindow) {
   m_mainWindow = mainWindow;
+  ScopeOptionGroups();
   // The window's thread never waits on a device: its transfers go to the device's worker.
   if (mainWindow != msg::Hwnd{}) Device().StartWorker();
 }
@@ -87,6 +107,7 @@ void CDevicePageUI::ShowTransferOutcome(int job, int result) {
     case devices::DeviceJob::kSettings: key = L"device_not_reached_settings"; break;
     case devices::DeviceJob::kKeys: key = L"device_not_reached_keys"; break;
     case devices::DeviceJob::kColours: key = L"device_not_reached_colours"; break;
+    case devices::DeviceJob::kShoot: key = L"device_not_reached_shoot"; break;
     default: return;  // reads, power and frames are tried again by their timers
   }
   // One message while the device keeps refusing this kind of write, not one per write.

@@ -92,6 +92,8 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
  protected:
   // Posts a job to the window's thread (any thread).
   void PostJob(PageJob job);
+  // Gives the option groups inside the page names of the page's own.
+  void ScopeOptionGroups();
   virtual void OnPreviewShownChanged() {}
   void ShowMessage(const std::wstring& textKey);
   msg::Hwnd m_mainWindow{};

@@ -58,6 +58,7 @@ class CHeadlessWindowHost : public IWindowHost {
   void Invalidate(CWindowWnd* window, const UiRect& rect) override;
   void BeginMoveDrag(CWindowWnd* window) override { ++moveDrags; }
   UiRect GetWorkArea(const CWindowWnd* window) const override { return workArea; }
+  UiSize GetPrimaryScreenSize() const override { return primaryScreen; }
   UiPoint GetCursorPos() const override { return cursor; }
   int GetWindowDpi(const CWindowWnd* window) const override { return 96; }
   void RunModalLoop(const std::function<bool()>& done) override;
@@ -71,6 +72,7 @@ class CHeadlessWindowHost : public IWindowHost {
   Tray* LastTray() const { return trays_.empty() ? nullptr : trays_.back(); }
 
   UiRect workArea{0, 0, 1920, 1040};
+  UiSize primaryScreen{1920, 1080};
   UiPoint cursor;
   int moveDrags = 0;
   // Answers for the next file dialogs (nothing = cancelled), and what they were asked.

@@ -56,6 +56,8 @@ class IWindowHost {
   virtual void BeginMoveDrag(CWindowWnd* window) = 0;
   // The usable part of the screen the window is on (or of the primary screen).
   virtual UiRect GetWorkArea(const CWindowWnd* window) const = 0;
+  // The primary screen's size in device pixels.
+  virtual UiSize GetPrimaryScreenSize() const = 0;
   virtual UiPoint GetCursorPos() const = 0;
   // The DPI of the screen under the window (96 × the screen's scale).
   virtual int GetWindowDpi(const CWindowWnd* window) const = 0;

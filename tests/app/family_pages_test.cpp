@@ -30,7 +30,7 @@ TEST(FamilyPages, AFamilysTagBuildsThatFamilysPageOrNothingYet) {
       ++built;
     }
   }
-  EXPECT_EQ(built, 2) << "the keyboard's page, by its tag in both cases";
+  EXPECT_EQ(built, 4) << "the keyboard's and the mouse's pages, by their tags in both cases";
   EXPECT_EQ(CreateFamilyPage(L"KeySetControlUI"), nullptr);
   EXPECT_EQ(CreateFamilyPage(L""), nullptr);
   EXPECT_EQ(PageFactoryOf(families::kTypeKeyboardReceiver), nullptr) << "pages are per family, not per link";

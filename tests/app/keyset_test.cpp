@@ -69,7 +69,9 @@ class KeySetTest : public ProgramFixture {
   // The keyboard's data folder (the one holding its profile files).
   std::string DeviceFolder() {
     for (const auto& entry : fs::recursive_directory_iterator(root_ + "/data")) {
-      if (entry.path().extension() == ".Json" && entry.path().filename() != "keyboard.Json") {
+      // The keyboard's folder (the mouse's page keeps profiles of its own).
+      if (entry.path().extension() == ".Json" && entry.path().filename() != "keyboard.Json" &&
+          entry.path().parent_path().filename() == "keyboard") {
         return entry.path().parent_path().string();
       }
     }

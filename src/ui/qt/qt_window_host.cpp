@@ -510,6 +510,14 @@ UiRect CQtWindowHost::GetWorkArea(const CWindowWnd* window) const {
           static_cast<int>((a.x() + a.width()) * r), static_cast<int>((a.y() + a.height()) * r)};
 }
 
+UiSize CQtWindowHost::GetPrimaryScreenSize() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {1920, 1080};
+  const QRect g = screen->geometry();
+  const double r = screen->devicePixelRatio();
+  return {static_cast<int>(g.width() * r), static_cast<int>(g.height() * r)};
+}
+
 UiPoint CQtWindowHost::GetCursorPos() const {
   const QPoint p = QCursor::pos();
   const double r = PrimaryRatio();

@@ -83,6 +83,7 @@ class CQtWindowHost : public IWindowHost {
   void Invalidate(CWindowWnd* window, const UiRect& rect) override;
   void BeginMoveDrag(CWindowWnd* window) override;
   UiRect GetWorkArea(const CWindowWnd* window) const override;
+  UiSize GetPrimaryScreenSize() const override;
   UiPoint GetCursorPos() const override;
   int GetWindowDpi(const CWindowWnd* window) const override;
   void RunModalLoop(const std::function<bool()>& done) override;
