@@ -468,8 +468,10 @@ MouseSettingsInput COssiranMouseDevice::SettingsInput(uint8_t byte0, const Light
   // A stage value from a file past what the sensor offers is sent as its largest value.
   if (dpi.largestStage > 0) {
     for (auto& s : in.stages) {
-      s.StageDPIX = std::min(s.StageDPIX, dpi.largestStage);
-      s.StageDPIY = std::min(s.StageDPIY, dpi.largestStage);
+      // Copies first: the record is packed, and std::min binds references to its fields.
+      const uint16_t x = s.StageDPIX, y = s.StageDPIY;
+      s.StageDPIX = std::min(x, dpi.largestStage);
+      s.StageDPIY = std::min(y, dpi.largestStage);
     }
   }
   in.activeStage = static_cast<uint8_t>(m_activeStage.load());

@@ -43,7 +43,8 @@ class MacroEditorTest : public ProgramFixture {
     plugged_ = true;
     StartProgram();
     ASSERT_TRUE(WaitUntil([&] { return Visible("device_select"); }));
-    ASSERT_TRUE(Click("macro_Op_tab"));
+    // The keyboard's page comes into view a moment after its selector option.
+    ASSERT_TRUE(WaitUntil([&] { return Call("Click", {std::string("macro_Op_tab")}).ok; }));
     ASSERT_TRUE(WaitUntil([&] { return Visible("macro_btn_name_add"); }));
   }
 

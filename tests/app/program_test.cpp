@@ -21,7 +21,7 @@ TEST_F(ProgramTest, AKeyboardArrivingShowsItsPageAndLeavingShowsTheOverlay) {
   ASSERT_TRUE(WaitUntil([&] { return Visible("No_device_Link"); }));
   ASSERT_TRUE(bus_->Plug("keyboard"));
   ASSERT_TRUE(WaitUntil([&] { return !Visible("No_device_Link") && Visible("device_select"); }));
-  EXPECT_TRUE(Visible("keyboard_device_key_light"));
+  EXPECT_TRUE(WaitUntil([&] { return Visible("keyboard_device_key_light"); }));
   EXPECT_TRUE(Visible("key_0"));
   // The selector option reads the keyboard (information block, layout, settings) and then
   // pushes preview frames: the page shows the profile's light mode.
@@ -63,8 +63,12 @@ TEST_F(ProgramTest, ClosingHidesIntoTheTrayAndASecondCopyBringsItBack) {
   // between the two would see it come back.
   ASSERT_TRUE(WaitUntil([&] { return Traced("notification interface arrived: keyboard"); })) << TraceText();
   ASSERT_TRUE(WaitUntil([&] { return Visible("device_select"); }));
-  ASSERT_TRUE(Call("Click", {std::string("closebtn")}).ok);
-  ASSERT_TRUE(WaitUntil([&] { return !Visible("device_select"); }));
+  // A message box (a slow device's answer under load may raise one) has a "closebtn" of its
+  // own and takes the first click: click until the window itself is hidden, as a user would.
+  ASSERT_TRUE(WaitUntil([&] {
+    Call("Click", {std::string("closebtn")});
+    return WaitUntil([&] { return !Visible("device_select"); }, std::chrono::seconds(2));
+  }));
   // Still running: it answers.
   EXPECT_TRUE(client_->HasOwner(ipc::kProgramBusName));
   const pid_t second = Spawn({});

@@ -159,7 +159,7 @@ TEST(MouseSettingsBlock, DecodesAndBoundsWhatTheMouseSends) {
   EXPECT_EQ(d.light.Blue, 3);
   EXPECT_EQ(d.activeStage, 4);
   EXPECT_EQ(d.pollingIndex, 3);
-  EXPECT_EQ(d.stages[0].StageDPIX, 0x1234);
+  EXPECT_EQ(+d.stages[0].StageDPIX, 0x1234);  // + copies the packed field
   // A code not in the list stays as it is.
   block[1] = 0x77;
   EXPECT_EQ(DecodeMouseSettings(block, {0x20}, current).light.SelectItem, 0x77);
