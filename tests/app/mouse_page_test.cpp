@@ -103,6 +103,14 @@ TEST_F(MousePageTest, AStageSetBySliderOrTypedDpiReachesTheMouseAndShowsItsDpi) 
 }
 
 TEST_F(MousePageTest, TheActiveStageAndThePollingRateAreSentThePointerSettingsOnlyKept) {
+  // First, while no write is on its way: the pointer settings go into the profile only.
+  const uint32_t writes = bus_->Mouse().CommandCount(0x06);
+  Ok("SetValue", {std::string("pointer_speed_slider"), int32_t{7}});
+  EXPECT_TRUE(WaitUntil([&] { return ProfileNumber("MouseSpeed") == 7; }));
+  Ok("SetValue", {std::string("double_click_slider"), int32_t{640}});
+  EXPECT_TRUE(WaitUntil([&] { return ProfileNumber("DoubleClickTime") == 640; }));
+  EXPECT_EQ(bus_->Mouse().CommandCount(0x06), writes) << "pointer settings are not the mouse's";
+
   Ok("SetSelected", {std::string("DPI_select_check_3"), true});
   EXPECT_TRUE(WaitUntil([&] { return RecordByte(kActiveStage) == 3; }));
   Ok("SetSelected", {std::string("polling_rate_option_2"), true});
@@ -110,13 +118,6 @@ TEST_F(MousePageTest, TheActiveStageAndThePollingRateAreSentThePointerSettingsOn
   // The primary screen's size goes with every record (Qt's offscreen screen is 800 x 800).
   EXPECT_EQ(RecordByte(kScreenWidth) | (RecordByte(kScreenWidth + 1) << 8), 800);
   EXPECT_EQ(RecordByte(kScreenWidth + 2) | (RecordByte(kScreenWidth + 3) << 8), 800);
-
-  const uint32_t writes = bus_->Mouse().CommandCount(0x06);
-  Ok("SetValue", {std::string("pointer_speed_slider"), int32_t{7}});
-  EXPECT_TRUE(WaitUntil([&] { return ProfileNumber("MouseSpeed") == 7; }));
-  Ok("SetValue", {std::string("double_click_slider"), int32_t{640}});
-  EXPECT_TRUE(WaitUntil([&] { return ProfileNumber("DoubleClickTime") == 640; }));
-  EXPECT_EQ(bus_->Mouse().CommandCount(0x06), writes) << "pointer settings are not the mouse's";
 }
 
 TEST_F(MousePageTest, SwitchingAStageOffKeepsItsRowAndSendsIt) {
