@@ -46,8 +46,11 @@ int StageToDpi(const DpiInfo& info, int stage) {
 int DpiToStage(const DpiInfo& info, int dpi) {
   const int d = std::max(dpi, int{info.smallestDpi});
   int v = 0;
-  if (info.sensor == kSensorCoarseAbove5000 && d > kCoarseFromDpi) {
-    v = (d - info.smallestDpi - kCoarseFromDpi) / kCoarseStepDpi + kCoarseFromStep;
+  // Sensor 0x3325 past its 48th step counts 200 DPI a step: the inverse of StageToDpi, so a
+  // typed DPI the mouse can show comes back as typed (5000 is step 49, 5200 step 50).
+  const int coarseFrom = info.step * kCoarseFromStep + info.smallestDpi;
+  if (info.sensor == kSensorCoarseAbove5000 && d > coarseFrom) {
+    v = (d - coarseFrom) / kCoarseStepDpi + kCoarseFromStep;
   } else if (info.step != 0) {
     v = (d - info.smallestDpi) / info.step;
   }

@@ -37,7 +37,9 @@ TEST(MouseDpi, TypedDpiGivesStage) {
     const char* text;
     int stage;
   } const cases[] = {
-      {kCoarse, "5200", 49}, {kCoarse, "5000", 50},  // 5000 is below the coarse rule: 5000 / 100
+      // Past step 48 (4800 DPI) the coarse steps: what the mouse shows comes back as typed,
+      // and a value between two steps takes the lower.
+      {kCoarse, "5200", 50}, {kCoarse, "5000", 49}, {kCoarse, "5100", 49}, {kCoarse, "4900", 48},
       {kCoarse, "4800", 48}, {kCoarse, "99999999999", 74},  // saturates, then the largest stage
       {kCoarse, "", 0},      {kCoarse, "abc", 0},    {kCoarse, "-400", 0},
       {kOther, "50", 0},     {kOther, "600", 10},    {kOther, "649", 10},  {kOther, "", 0},
@@ -48,7 +50,13 @@ TEST(MouseDpi, TypedDpiGivesStage) {
   for (const auto& c : cases) {
     EXPECT_EQ(DpiTextToStage(c.info, std::string_view(c.text)), c.stage) << c.info.sensor << " '" << c.text << "'";
   }
-  EXPECT_EQ(DpiTextToStage(kCoarse, std::wstring_view(L"5200")), 49);
+  EXPECT_EQ(DpiTextToStage(kCoarse, std::wstring_view(L"5200")), 50);
+  // Every stage's DPI, typed, gives that stage back, with either rule and any smallest DPI.
+  for (const DpiInfo& info : {kCoarse, kOther, DpiInfo{0x3325, 50, 90, 200}}) {
+    for (int v = 0; v <= info.largestStage; ++v) {
+      EXPECT_EQ(DpiToStage(info, StageToDpi(info, v)), v) << info.sensor << " step " << int(info.step) << " v=" << v;
+    }
+  }
   EXPECT_EQ(DpiToStage(kOther, INT_MIN), 0);
 }
 
