@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "devices/mouse_dpi.h"
 #include "sim/firmware_model.h"
@@ -126,6 +127,31 @@ TEST_F(MousePageTest, SwitchingAStageOffKeepsItsRowAndSendsIt) {
   EXPECT_FALSE(Call("SetValue", {std::string("DPI_slider_4"), int32_t{5}}).ok) << "a stage switched off takes no value";
   Ok("SetSelected", {std::string("DPI_enable_check_4"), true});
   EXPECT_TRUE(WaitUntil([&] { return RecordByte(kStage0 + kStageSize * 4) == 1; }));
+}
+
+// The only key with the left button cannot be opened for editing; the others can.
+TEST_F(MousePageTest, TheOnlyLeftButtonKeyIsNotOpenedForEditing) {
+  Ok("Click", {std::string("key_Op_tab")});
+  ASSERT_TRUE(WaitUntil([&] { return Visible("keyset_function_combo"); }));
+  // The box is modal: the click returns once it is answered, so it runs on a connection of
+  // its own while this one reads and answers the box.
+  auto second = ipc::BusClient::Connect(std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+  ASSERT_NE(second, nullptr);
+  std::thread clicker([&] {
+    second->CallProgram(ipc::kProgramBusName, ipc::kAutomationInterface, "Click", {std::string("key_0")},
+                        std::chrono::seconds(30));
+  });
+  const bool shown = WaitUntil([&] { return Visible("confirm_btn"); });
+  const std::string message = Text("MessageText");
+  if (shown) Ok("Click", {std::string("confirm_btn")});
+  clicker.join();
+  ASSERT_TRUE(shown) << "no message";
+  EXPECT_EQ(message, "This key cannot be changed: it is the only key with the left button.");
+  EXPECT_TRUE(WaitUntil([&] { return !Visible("confirm_btn"); }));
+  // The right button opens, and its factory function shows.
+  Ok("Click", {std::string("key_1")});
+  EXPECT_TRUE(WaitUntil([&] { return Text("keyset_function_combo") == "Default function"; }));
+  EXPECT_FALSE(Visible("confirm_btn"));
 }
 
 }  // namespace

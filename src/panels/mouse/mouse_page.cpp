@@ -42,6 +42,9 @@ int NumberAfter(const std::wstring& name, const std::wstring& prefix) {
   return n;
 }
 
+// The left button's function.
+bool IsLeftButton(const profiles::KeyAssignmentRecord& k) { return k.Type == 0x10 && k.Code1 == 1 && k.Code2 == 0; }
+
 uint32_t PackColour(const lighting::Rgba& c) { return c.r | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16); }
 
 }  // namespace
@@ -169,6 +172,15 @@ bool CMousePageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
     case RouteTarget::kPicture:
       if (msg.sType == ui::notify::kClick && route.index >= 0 && route.index < devices::kMouseKeyPositions &&
           msg.pSender != nullptr && msg.pSender == m_keys[static_cast<size_t>(route.index)]) {
+        // The only key that clicks with the left button keeps it: a mouse without one could
+        // not click the page to give it back.
+        const auto keys = m_device.Keys();
+        const auto position = static_cast<size_t>(route.index);
+        if (position < keys.size() && IsLeftButton(keys[position]) &&
+            std::count_if(keys.begin(), keys.end(), IsLeftButton) == 1) {
+          ShowMessage(L"message_text_6");
+          return true;
+        }
         m_device.SelectKey(route.index);
         m_keySet.OpenKeyForEditing(route.index);
         return true;
