@@ -220,7 +220,7 @@ TEST_F(LightingTest, ASilentKeyboardLeavesTheWindowAnsweringAndEndsInAMessageNam
   EXPECT_EQ(Text("device_select_name"), busy);
   // Once the keyboard's silence is known, one message says what did not reach it.
   ASSERT_TRUE(WaitUntil([&] { return Visible("MessageText"); })) << "no message for the lost change";
-  EXPECT_NE(Text("MessageText").find("lighting change did not reach"), std::string::npos) << Text("MessageText");
+  EXPECT_NE(Text("MessageText").find("settings change (lighting, DPI, polling rate) did not reach"), std::string::npos) << Text("MessageText");
   EXPECT_TRUE(Call("Click", {std::string("confirm_btn")}).ok);
   EXPECT_TRUE(WaitUntil([&] { return !Visible("MessageText"); }));
   EXPECT_TRUE(WaitUntil([&] { return Text("device_select_name") != busy; }));

@@ -3,6 +3,7 @@
 // mouse's memory (profile p at p x 128), the profile file, and the page.
 #include <json/json.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -26,13 +27,13 @@ class MousePageTest : public ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    ASSERT_TRUE(bus_->Plug("mouse"));
+    ASSERT_TRUE(bus_->Plug(device_));
     StartProgram();
     ASSERT_TRUE(WaitUntil([&] { return Visible("mouse_device_key_light"); })) << "no mouse page";
-    // The page has read the mouse and lights it: frames stream by cable once the read is done.
-    ASSERT_TRUE(WaitUntil([&] { return bus_->Mouse().LightFrameCount() > 0; }));
     ASSERT_TRUE(Call("Click", {std::string("cursor_Op_tab")}).ok);
     ASSERT_TRUE(WaitUntil([&] { return Visible("DPI_slider_1"); }));
+    // The page has read the mouse and its profile: the last stage shows its DPI.
+    ASSERT_TRUE(WaitUntil([&] { return std::atoi(Text("DPI_edit_4").c_str()) > Dpi().smallestDpi; }));
   }
 
   void Ok(const std::string& method, const std::vector<ipc::BusValue>& args) {
@@ -56,6 +57,7 @@ class MousePageTest : public ProgramFixture {
     return at + 1 < r.size() ? r[at] | (r[at + 1] << 8) : -1;
   }
   devices::DpiInfo Dpi() { return devices::DpiInfoFromBlock(bus_->Mouse().Read(Memory::kInfo)); }
+  std::string device_ = "mouse";
   // A member of the mouse's profile files, wherever the file keeps it.
   std::optional<int> ProfileNumber(const std::string& key) {
     const fs::path folder = fs::path(root_) / "data" / "LumveyQT512" / "mouse";
@@ -152,6 +154,36 @@ TEST_F(MousePageTest, TheOnlyLeftButtonKeyIsNotOpenedForEditing) {
   Ok("Click", {std::string("key_1")});
   EXPECT_TRUE(WaitUntil([&] { return Text("keyset_function_combo") == "Default function"; }));
   EXPECT_FALSE(Visible("confirm_btn"));
+}
+
+class MouseReceiverTest : public MousePageTest {
+ protected:
+  void SetUp() override {
+    device_ = "mouse-receiver";
+    MousePageTest::SetUp();
+  }
+};
+
+// Through the receiver every change asks first whether the mouse answers; a mouse switched
+// off gets nothing, and the page says which change did not reach it.
+TEST_F(MouseReceiverTest, ChangesReachTheMouseWhileItAnswersAndAreReportedWhenItIsOff) {
+  Ok("SetValue", {std::string("DPI_slider_1"), int32_t{20}});
+  EXPECT_TRUE(WaitUntil([&] { return StageSteps(1) == 20; }));
+  EXPECT_EQ(bus_->Mouse().LightFrameCount(), 0u) << "no frames go through the receiver";
+
+  ASSERT_TRUE(bus_->SetPeripheralOn(device_, false));
+  Ok("SetValue", {std::string("DPI_slider_1"), int32_t{25}});
+  ASSERT_TRUE(WaitUntil([&] { return Visible("confirm_btn"); })) << "no message";
+  EXPECT_EQ(Text("MessageText"),
+            "The settings change (lighting, DPI, polling rate) did not reach the device. Check its cable or receiver "
+            "and try again.");
+  Ok("Click", {std::string("confirm_btn")});
+  EXPECT_EQ(StageSteps(1), 20) << "the mouse kept what it had";
+  // The page keeps the user's choice, and the next change reaches the mouse once it is on.
+  EXPECT_EQ(Text("DPI_edit_1"), std::to_string(devices::StageToDpi(Dpi(), 25)));
+  ASSERT_TRUE(bus_->SetPeripheralOn(device_, true));
+  Ok("SetValue", {std::string("DPI_slider_1"), int32_t{30}});
+  EXPECT_TRUE(WaitUntil([&] { return StageSteps(1) == 30; }));
 }
 
 }  // namespace
