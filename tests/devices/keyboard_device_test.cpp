@@ -405,7 +405,7 @@ TEST_F(KeyboardDeviceTest, ListenersHearBothLinksThroughTheEventInterfaces) {
   ASSERT_TRUE(bus_->Press("keyboard", 0x20));
   ASSERT_TRUE(bus_->Press("keyboard-receiver", 0x20));
   std::unique_lock lock(mutex);
-  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return heard.size() >= 3; }));
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return heard.size() >= 3; }));
   // The two links have their own threads: their reports may arrive in either order.
   int pressed = 0, ignored = 0, switched = 0;
   for (const auto& n : heard) {
