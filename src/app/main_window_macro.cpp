@@ -52,11 +52,7 @@ ui::CControlUI* CMainWnd::CreateMacroEditor() {
 
 panels::CMacroControlUI* CMainWnd::SelectedMacroEditor() const {
   panels::CDevicePageUI* page = SelectedPage();
-  if (page == nullptr) return nullptr;
-  for (ui::CControlUI* c : m_pm.FindSubControlsByClass(page, L"MacroControlUI")) {
-    if (auto* editor = dynamic_cast<panels::CMacroControlUI*>(c)) return editor;
-  }
-  return nullptr;
+  return page != nullptr ? page->MacroEditor() : nullptr;
 }
 
 void CMainWnd::StopMacroRecording() {

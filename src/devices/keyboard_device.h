@@ -109,10 +109,10 @@ class COssiranKeyboardDevice : public COssiranUSBDevice, private lighting::ILigh
   int CustomColourChoice() const { return m_customColourChoice.load(); }
 
   // Stops the worker, the listeners and the lighting thread. Idempotent.
-  void Shutdown();
+  void Shutdown() override;
   // Recomputes whether anybody needs frames (page on screen, or a host-rendered mode by
   // cable) and tells the lighting thread.
-  void UpdateLightingDemand();
+  void UpdateLightingDemand() override;
 
   // ---- state for pages, tools and tests ----
   int KeyCount() const;

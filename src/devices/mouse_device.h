@@ -112,7 +112,7 @@ class COssiranMouseDevice : public COssiranUSBDevice, private lighting::ILightin
   // The same on the worker while it runs (kTransferQueued), as the page's download asks.
   [[nodiscard]] int SendShootData();
   void StartLighting();
-  void Shutdown();
+  void Shutdown() override;
 
   // The screen size written into the settings block (bytes 60..63).
   void SetScreenSize(uint16_t width, uint16_t height);

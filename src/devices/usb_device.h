@@ -193,6 +193,12 @@ class COssiranUSBDevice : public link::ILinkedDevice {
   virtual void StoreCustomKeyColours(std::span<const int> positions, bool groupSelected) {}
 
   // ---- the family's own operations ----
+  // Stops the worker, the listeners and the lighting thread before the object goes.
+  // Idempotent.
+  virtual void Shutdown() {}
+  // Recomputes whether anybody needs the lighting thread's frames (the page shows them, or
+  // the device streams them) and tells the thread.
+  virtual void UpdateLightingDemand() {}
   virtual void BuildPage() {}
   // How often the selector pushes frames (PushLightFrame): every 5 ms by cable, 500 ms
   // through a receiver. A family may ask for less while nobody sees or receives its frames.

@@ -3,7 +3,9 @@
 #include "device_link/command_transport.h"
 #include "device_link/selector_timers.h"
 #include "devices/device_worker.h"
+#include "panels/device_macro_host.h"
 #include "panels/device_option.h"
+#include "panels/macro_control.h"
 #include "panels/device_profile.h"
 #include "panels/mp_device_power.h"
 #include "profiles/profile_list.h"
@@ -23,6 +25,79 @@ constexpr std::chrono::milliseconds kBusyShownAfter{300};
 }  // namespace
 
 CDevicePageUI::~CDevicePageUI() = default;
+
+void CDevicePageUI::OnDeviceOpened() {
+  m_stopped = false;
+  UseSelectedProfile();
+}
+
+void CDevicePageUI::OnDeviceClosed() {
+  Device().StopListener(devices::NotificationLink::kCable);
+  Device().StopListener(devices::NotificationLink::kReceiver);
+  Device().UpdateLightingDemand();
+}
+
+void CDevicePageUI::OnEventInterface(bool receiver, const std::wstring& path) {
+  const auto link = receiver ? devices::NotificationLink::kReceiver : devices::NotificationLink::kCable;
+  if (path.empty()) {
+    Device().StopListener(link);
+  } else if (!Device().StartListener(link, path)) {
+    trace::Write(L"device page: the notification interface cannot be opened");
+  }
+}
+
+void CDevicePageUI::Stop() {
+  if (m_stopped) return;
+  m_stopped = true;
+  Device().Shutdown();
+  Device().AttachPage(nullptr);
+}
+
+bool CDevicePageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
+  switch (route.target) {
+    case RouteTarget::kFunctionTab:
+      if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) bar->SelectTab(route.index - 1);
+      if (m_macro != nullptr) m_macro->StopRecording();  // leaving the tab ends a recording
+      Device().SetFunctionPage(route.index);
+      return true;
+    case RouteTarget::kMacroEditor:
+      return m_macro != nullptr && m_macro->HandleRoute(route, msg);
+    default:
+      return false;
+  }
+}
+
+void CDevicePageUI::AttachMacroEditor() {
+  m_macro = nullptr;
+  if (auto* holder = FindPageControl(L"MacroControlItem"); holder != nullptr && GetManager() != nullptr) {
+    for (ui::CControlUI* c : GetManager()->FindSubControlsByClass(holder, L"MacroControlUI")) {
+      if ((m_macro = dynamic_cast<CMacroControlUI*>(c)) != nullptr) break;
+    }
+  }
+  if (m_macro == nullptr || Device().ProfileObject() == nullptr) return;
+  m_macroHost = std::make_unique<DeviceMacroHost>(Device());
+  m_macro->Attach(m_macroHost.get());
+}
+
+void CDevicePageUI::SetVisible(bool visible) {
+  const bool was = PreviewShown();
+  if (!visible && m_macro != nullptr) m_macro->StopRecording();
+  CHorizontalLayoutUI::SetVisible(visible);
+  if (was != PreviewShown()) OnPreviewShownChanged();
+}
+
+void CDevicePageUI::SetInternVisible(bool visible) {
+  const bool was = PreviewShown();
+  CHorizontalLayoutUI::SetInternVisible(visible);
+  if (was != PreviewShown()) OnPreviewShownChanged();
+}
+
+void CDevicePageUI::OnPreviewShownChanged() {
+  Device().UpdateLightingDemand();
+  if (m_option != nullptr && Device().IsOpen() && m_option->IsTimerArmed(link::selector::kPollTimer)) {
+    m_option->ArmTimer(link::selector::kPollTimer, Device().FramePushPeriod());
+  }
+}
 
 void CDevicePageUI::UseSelectedProfile() {
   devices::COssiranUSBDevice& device = Device();
@@ -70,6 +145,7 @@ void CDevicePageUI::AttachToWindow(msg::Hwnd mainWindow) {
 }
 
 void CDevicePageUI::RunJob(PageJob job) {
+  if (job == PageJob::kRefresh) return Refresh();
   if (job != PageJob::kWindowJobs) return;
   std::deque<std::function<void()>> jobs;
   {
@@ -160,7 +236,7 @@ void CDevicePageUI::SetWindowShown(bool shown) {
   if (m_windowShown.exchange(shown) != shown) OnPreviewShownChanged();
 }
 
-bool CDevicePageUI::PreviewShown() const { return m_windowShown.load(); }
+bool CDevicePageUI::PreviewShown() const { return m_windowShown.load() && IsVisible(); }
 
 void CDevicePageUI::PostJob(PageJob job) {
   if (m_mainWindow == msg::Hwnd{}) return;

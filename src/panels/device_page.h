@@ -10,6 +10,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -26,7 +27,9 @@ namespace lumvey::panels {
 enum class PageJob : int { kRefresh = 1, kWindowJobs = 2 };
 
 class CDeviceOptionUI;
+class CMacroControlUI;
 class CMpDevicePowerUI;
+class DeviceMacroHost;
 
 class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePage {
  public:
@@ -44,21 +47,24 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   void SetPowerPanel(CMpDevicePowerUI* panel) { m_power = panel; }
   // How the page shows a message (a language key or a text) to the user.
   void SetMessageBox(std::function<void(const std::wstring&)> box) { m_messageBox = std::move(box); }
-  // The device's transport was opened (arrival or switch): read it and start its work.
-  virtual void OnDeviceOpened() = 0;
-  // The device left: stop what talks to it.
-  virtual void OnDeviceClosed() = 0;
-  // An event interface arrived (path) or left (empty); `receiver` for the receiver's.
-  virtual void OnEventInterface(bool receiver, const std::wstring& path) {}
+  // The device's transport was opened (arrival or switch): the profile it reads is chosen;
+  // the selector option reads the device once the link is there (its timer 1001).
+  virtual void OnDeviceOpened();
+  // The device left: its listeners stop.
+  virtual void OnDeviceClosed();
+  // An event interface arrived (path) or left (empty); `receiver` for the receiver's: its
+  // listener starts or stops.
+  virtual void OnEventInterface(bool receiver, const std::wstring& path);
   // A notification routed to this page's family; false when the page has no panel for it.
-  virtual bool HandleRoute(const Route& route, ui::TNotifyUI& msg) { return false; }
+  // Here: the function tabs and the macro editor, which every page has.
+  virtual bool HandleRoute(const Route& route, ui::TNotifyUI& msg);
   // Window thread: runs a job a listener or the worker thread asked for.
   virtual void RunJob(PageJob job);
   // A key captured for the key assignment panel (the hook's key message and a pointer to
   // its low-level keyboard record); false when the page has no panel for it.
   virtual bool OnKeyCapture(ui::WParam keyMessage, ui::LParam record) { return false; }
   // Stops the device's threads; idempotent. The window calls it before the page goes.
-  virtual void Stop() {}
+  void Stop();
   // The profile (its identifier in the device's data folder) the device loads next.
   void UseProfile(const std::wstring& id) { Device().SetProfileId(id); }
   // The profile file the device reads (the profile bar chooses it); the selected profile of
@@ -68,9 +74,17 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
   // The window is on screen (not hidden in the tray): previews are worth drawing.
   void SetWindowShown(bool shown);
   bool WindowShown() const { return m_windowShown.load(); }
+  // The window is shown and so is the page.
   bool PreviewShown() const override;
+  // A page going out of sight ends a macro recording and lets its preview rest.
+  void SetVisible(bool visible = true) override;
+  void SetInternVisible(bool visible = true) override;
+  // The macro editor of the page (null when the layout has none).
+  CMacroControlUI* MacroEditor() const { return m_macro; }
 
   // ---- IDevicePage, shared by every family ----
+  // Any thread: the page shows the device's state again on the window thread (Refresh).
+  void ShowDeviceState() override { PostJob(PageJob::kRefresh); }
   void RunOnWindowThread(std::function<void()> job) override;
   // A write that did not reach the device: one message naming it, then none for that kind
   // of write until one reaches the device again.
@@ -92,15 +106,24 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePag
  protected:
   // Posts a job to the window's thread (any thread).
   void PostJob(PageJob job);
+  // Window thread: captions, panels and settings from the device's state.
+  virtual void Refresh() {}
+  // Finds the macro editor inside "MacroControlItem" and connects it to the device.
+  void AttachMacroEditor();
   // Gives the option groups inside the page names of the page's own.
   void ScopeOptionGroups();
-  virtual void OnPreviewShownChanged() {}
+  // The preview came into sight or left it: the lighting thread's demand and the frame
+  // timer's period follow.
+  virtual void OnPreviewShownChanged();
   void ShowMessage(const std::wstring& textKey);
   msg::Hwnd m_mainWindow{};
   CDeviceOptionUI* m_option = nullptr;
   CMpDevicePowerUI* m_power = nullptr;
+  CMacroControlUI* m_macro = nullptr;
 
  private:
+  std::unique_ptr<DeviceMacroHost> m_macroHost;
+  bool m_stopped = false;
   std::atomic<bool> m_windowShown{false};
   std::function<void(const std::wstring&)> m_messageBox;
   bool m_showingFailure = false;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <future>
 
 #include "sim/devsim_commands.h"
 #include "tests/devices/mouse_fixture.h"
@@ -108,14 +109,25 @@ TEST_F(MouseCliTest, ApplyThroughTheReceiverSaysWhatHappened) {
 
 TEST_F(MouseCliTest, ListenSaysWhatTheMouseMadeOfEachNotification) {
   ASSERT_TRUE(bus_->Plug("mouse"));
-  bool sent = false;
-  const CliRun run = Lumveyctl(root_, "listen --device mouse --count 3", [&](const std::string& line) {
-    if (line.rfind("listening", 0) != 0 || sent) return;
-    sent = true;
-    bus_->Notify("mouse", 0x1131);
-    bus_->Notify("mouse", 0x402);
-    EXPECT_EQ(sim::RunDevsimCommand(*bus_, "click mouse"), "ok");
+  std::promise<void> ready;
+  auto listening = ready.get_future();
+  auto running = std::async(std::launch::async, [&] {
+    bool told = false;
+    return Lumveyctl(root_, "listen --device mouse --count 3", [&](const std::string& line) {
+      if (!told && line.rfind("listening", 0) == 0) {
+        told = true;
+        ready.set_value();
+      }
+    });
   });
+  ASSERT_EQ(listening.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  // A report sent before the listener's connection is accepted is not seen (as with a real
+  // mouse): the command interface and the event interface.
+  WaitForClients("mouse", 2);
+  ASSERT_TRUE(bus_->Notify("mouse", 0x1131));
+  ASSERT_TRUE(bus_->Notify("mouse", 0x402));
+  EXPECT_EQ(sim::RunDevsimCommand(*bus_, "click mouse"), "ok");
+  const CliRun run = running.get();
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("0x1131 cable profile-switched profile 1 stage 3"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("0x0402 cable ignored"), std::string::npos) << run.out;

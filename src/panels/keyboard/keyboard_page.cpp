@@ -91,52 +91,12 @@ void CKeyboardPageUI::AttachToWindow(msg::Hwnd mainWindow) {
   m_device.AttachPage(this);
   UseSelectedProfile();
   m_keySet.Attach(FindPageControl(L"KeySetControlItem"));
-  RefreshOnWindowThread();
-}
-
-void CKeyboardPageUI::AttachMacroEditor() {
-  m_macro = FindPageControlAs<CMacroControlUI>(L"macro_control");
-  if (m_macro == nullptr) return;
-  m_macroHost = std::make_unique<DeviceMacroHost>(m_device);
-  m_macro->Attach(m_macroHost.get());
-}
-
-void CKeyboardPageUI::OnDeviceOpened() {
-  m_stopped = false;
-  // The selector option reads the device once the link is there (its timer 1001).
-  UseSelectedProfile();
-}
-
-void CKeyboardPageUI::OnDeviceClosed() {
-  m_device.StopListener(devices::NotificationLink::kCable);
-  m_device.StopListener(devices::NotificationLink::kReceiver);
-  m_device.UpdateLightingDemand();
-}
-
-void CKeyboardPageUI::OnEventInterface(bool receiver, const std::wstring& path) {
-  const auto link = receiver ? devices::NotificationLink::kReceiver : devices::NotificationLink::kCable;
-  if (path.empty()) {
-    m_device.StopListener(link);
-  } else if (!m_device.StartListener(link, path)) {
-    trace::Write(L"keyboard page: the notification interface cannot be opened");
-  }
-}
-
-void CKeyboardPageUI::Stop() {
-  if (m_stopped) return;
-  m_stopped = true;
-  m_device.Shutdown();
-  m_device.AttachPage(nullptr);
+  Refresh();
 }
 
 bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
   const std::wstring name = msg.pSender != nullptr ? msg.pSender->GetName() : L"";
   switch (route.target) {
-    case RouteTarget::kFunctionTab:
-      if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) bar->SelectTab(route.index - 1);
-      if (m_macro != nullptr) m_macro->StopRecording();  // leaving the page ends a recording
-      m_device.SetFunctionPage(route.index);
-      return true;
     case RouteTarget::kLightingPanel:
     case RouteTarget::kAudioLighting:
       return m_lighting.HandleRoute(route, msg);
@@ -163,43 +123,12 @@ bool CKeyboardPageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
     case RouteTarget::kKeyboardPage:
     case RouteTarget::kMousePage:  // the keyboard has its own polling rate options
       return HandleSystemRoute(route, msg);
-    case RouteTarget::kMacroEditor:
-      return m_macro != nullptr && m_macro->HandleRoute(route, msg);
     default:
-      return false;
+      return CDevicePageUI::HandleRoute(route, msg);
   }
 }
 
-void CKeyboardPageUI::SetVisible(bool visible) {
-  const bool was = PreviewShown();
-  if (!visible && m_macro != nullptr) m_macro->StopRecording();
-  CDevicePageUI::SetVisible(visible);
-  if (was != PreviewShown()) OnPreviewShownChanged();
-}
-
-void CKeyboardPageUI::SetInternVisible(bool visible) {
-  const bool was = PreviewShown();
-  CDevicePageUI::SetInternVisible(visible);
-  if (was != PreviewShown()) OnPreviewShownChanged();
-}
-
-void CKeyboardPageUI::OnPreviewShownChanged() {
-  m_device.UpdateLightingDemand();
-  if (m_option != nullptr && m_device.IsOpen() && m_option->IsTimerArmed(link::selector::kPollTimer)) {
-    m_option->ArmTimer(link::selector::kPollTimer, m_device.FramePushPeriod());
-  }
-}
-
-bool CKeyboardPageUI::PreviewShown() const { return WindowShown() && IsVisible(); }
-
-void CKeyboardPageUI::RunJob(PageJob job) {
-  if (job == PageJob::kRefresh) return RefreshOnWindowThread();
-  CDevicePageUI::RunJob(job);
-}
-
-void CKeyboardPageUI::ShowDeviceState() { PostJob(PageJob::kRefresh); }
-
-void CKeyboardPageUI::RefreshOnWindowThread() {
+void CKeyboardPageUI::Refresh() {
   const auto& positions = devices::KeyPositionTable();
   const auto keys = m_device.Keys();
   // Once the keyboard has told its layout, the picture shows the keys it really has (a

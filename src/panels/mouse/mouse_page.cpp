@@ -97,19 +97,7 @@ void CMousePageUI::AttachToWindow(msg::Hwnd mainWindow) {
   UseSelectedProfile();
   m_keySet.Attach(FindPageControl(L"KeySetControlItem"));
   AttachShootPanel();
-  RefreshOnWindowThread();
-}
-
-void CMousePageUI::AttachMacroEditor() {
-  m_macro = nullptr;
-  if (auto* holder = FindPageControl(L"MacroControlItem"); holder != nullptr && GetManager() != nullptr) {
-    for (ui::CControlUI* c : GetManager()->FindSubControlsByClass(holder, L"MacroControlUI")) {
-      if ((m_macro = dynamic_cast<CMacroControlUI*>(c)) != nullptr) break;
-    }
-  }
-  if (m_macro == nullptr) return;
-  m_macroHost = std::make_unique<DeviceMacroHost>(m_device);
-  m_macro->Attach(m_macroHost.get());
+  Refresh();
 }
 
 void CMousePageUI::AttachShootPanel() {
@@ -133,39 +121,8 @@ void CMousePageUI::AttachShootPanel() {
   };
 }
 
-void CMousePageUI::OnDeviceOpened() {
-  m_stopped = false;
-  UseSelectedProfile();
-}
-
-void CMousePageUI::OnDeviceClosed() {
-  m_device.StopListener(devices::NotificationLink::kCable);
-  m_device.StopListener(devices::NotificationLink::kReceiver);
-}
-
-void CMousePageUI::OnEventInterface(bool receiver, const std::wstring& path) {
-  const auto link = receiver ? devices::NotificationLink::kReceiver : devices::NotificationLink::kCable;
-  if (path.empty()) {
-    m_device.StopListener(link);
-  } else if (!m_device.StartListener(link, path)) {
-    trace::Write(L"mouse page: the notification interface cannot be opened");
-  }
-}
-
-void CMousePageUI::Stop() {
-  if (m_stopped) return;
-  m_stopped = true;
-  m_device.Shutdown();
-  m_device.AttachPage(nullptr);
-}
-
 bool CMousePageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
   switch (route.target) {
-    case RouteTarget::kFunctionTab:
-      if (auto* bar = FindPageControlAs<CDeviceProfileUI>(L"device_profile_bar")) bar->SelectTab(route.index - 1);
-      if (m_macro != nullptr) m_macro->StopRecording();
-      m_device.SetFunctionPage(route.index);
-      return true;
     case RouteTarget::kLightingPanel:
     case RouteTarget::kAudioLighting:
       return m_lighting.HandleRoute(route, msg);
@@ -191,44 +148,14 @@ bool CMousePageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
       return m_keySet.HandleRoute(route, msg);
     case RouteTarget::kMousePage:
       return HandleSettingsRoute(route, msg);
-    case RouteTarget::kMacroEditor:
-      return m_macro != nullptr && m_macro->HandleRoute(route, msg);
     case RouteTarget::kShootPanel:
       return m_shoot != nullptr && m_shoot->HandleRoute(route, msg);
     default:
-      return false;
+      return CDevicePageUI::HandleRoute(route, msg);
   }
 }
 
-void CMousePageUI::SetVisible(bool visible) {
-  const bool was = PreviewShown();
-  if (!visible && m_macro != nullptr) m_macro->StopRecording();
-  CDevicePageUI::SetVisible(visible);
-  if (was != PreviewShown()) OnPreviewShownChanged();
-}
-
-void CMousePageUI::SetInternVisible(bool visible) {
-  const bool was = PreviewShown();
-  CDevicePageUI::SetInternVisible(visible);
-  if (was != PreviewShown()) OnPreviewShownChanged();
-}
-
-void CMousePageUI::OnPreviewShownChanged() {
-  if (m_option != nullptr && m_device.IsOpen() && m_option->IsTimerArmed(link::selector::kPollTimer)) {
-    m_option->ArmTimer(link::selector::kPollTimer, m_device.FramePushPeriod());
-  }
-}
-
-bool CMousePageUI::PreviewShown() const { return WindowShown() && IsVisible(); }
-
-void CMousePageUI::RunJob(PageJob job) {
-  if (job == PageJob::kRefresh) return RefreshOnWindowThread();
-  CDevicePageUI::RunJob(job);
-}
-
-void CMousePageUI::ShowDeviceState() { PostJob(PageJob::kRefresh); }
-
-void CMousePageUI::RefreshOnWindowThread() {
+void CMousePageUI::Refresh() {
   const auto& positions = devices::MousePositionTable();
   const auto keys = m_device.Keys();
   const std::wstring keySet = Text(L"Key_Set");

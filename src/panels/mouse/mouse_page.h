@@ -15,9 +15,7 @@
 namespace lumvey::panels {
 
 class CDeviceKeyButtonUI;
-class CMacroControlUI;
 class CShootControlUI;
-class DeviceMacroHost;
 
 // The light buttons of the picture: one per LED of the mouse.
 inline constexpr int kMouseLightButtons = 15;
@@ -35,24 +33,15 @@ class CMousePageUI final : public CDevicePageUI {
   families::DeviceType Family() const override { return families::kTypeMouse; }
 
   void AttachToWindow(msg::Hwnd mainWindow) override;
-  void OnDeviceOpened() override;
-  void OnDeviceClosed() override;
-  void OnEventInterface(bool receiver, const std::wstring& path) override;
   bool HandleRoute(const Route& route, ui::TNotifyUI& msg) override;
-  void RunJob(PageJob job) override;
   bool OnKeyCapture(ui::WParam keyMessage, ui::LParam record) override { return m_keySet.OnKeyCapture(keyMessage, record); }
-  void Stop() override;
-  void SetVisible(bool visible = true) override;
-  void SetInternVisible(bool visible = true) override;
   void SetOption(CDeviceOptionUI* option) override {
     CDevicePageUI::SetOption(option);
     m_lighting.SetOption(option);
   }
 
   // ---- IDevicePage ----
-  void ShowDeviceState() override;
   void ShowPreviewFrame(const lighting::Frame& frame) override;
-  bool PreviewShown() const override;
   void SelectFunctionTabs(int functionSwitchPage, int keyFunctionSwitchPage) override;
 
   DeviceLighting& Lighting() { return m_lighting; }
@@ -61,10 +50,8 @@ class CMousePageUI final : public CDevicePageUI {
   CShootControlUI* ShootPanel() const { return m_shoot; }
 
  private:
-  void OnPreviewShownChanged() override;
-  void RefreshOnWindowThread();
+  void Refresh() override;
   void CollectButtons();
-  void AttachMacroEditor();
   void AttachShootPanel();
 
   // The DPI stages, the polling rate and the pointer settings (mouse_settings.cpp).
@@ -80,14 +67,11 @@ class CMousePageUI final : public CDevicePageUI {
 
   devices::COssiranMouseDevice m_device;
   DeviceLighting m_lighting{m_device};
-  DeviceKeySet m_keySet{m_device, [this] { RefreshOnWindowThread(); }};
+  DeviceKeySet m_keySet{m_device, [this] { Refresh(); }};
   std::array<CDeviceKeyButtonUI*, devices::kMouseKeyPositions> m_keys{};
   std::array<CDeviceKeyButtonUI*, kMouseLightButtons> m_lights{};
   CDeviceKeyButtonUI* m_logo = nullptr;
-  CMacroControlUI* m_macro = nullptr;
-  std::unique_ptr<DeviceMacroHost> m_macroHost;
   CShootControlUI* m_shoot = nullptr;
-  bool m_stopped = false;
 };
 
 }  // namespace lumvey::panels
