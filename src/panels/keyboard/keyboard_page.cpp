@@ -8,6 +8,7 @@
 #include "panels/widgets/device_key_button.h"
 #include "families/device_families.h"
 #include "panels/device_option.h"
+#include "panels/page_captions.h"
 #include "panels/device_profile.h"
 #include "panels/device_macro_host.h"
 #include "panels/mp_device_power.h"
@@ -27,35 +28,10 @@ namespace {
 
 using devices::kKeyPositionCount;
 
-std::wstring Text(const std::wstring& key) {
-  const auto* text = ui::CResourceManager::GetInstance()->FindText(key);
-  return text != nullptr ? *text : key;
-}
-
-// The name of an assignment: its key function's text, or its raw triple.
-std::wstring AssignmentName(uint8_t type, uint8_t code1, uint8_t code2) {
-  if (const auto entry = devices::FindKeyFunction({type, code1, code2})) return Text(std::wstring(entry->textKey));
-  wchar_t raw[24];
-  std::swprintf(raw, 24, L"%02X %02X %02X", type, code1, code2);
-  return raw;
-}
-
-int NumberAfter(const std::wstring& name, const std::wstring& prefix) {
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
-  int n = 0;
-  for (size_t i = prefix.size(); i < name.size(); ++i) {
-    if (name[i] < L'0' || name[i] > L'9' || n > 1000) return -1;
-    n = n * 10 + (name[i] - L'0');
-  }
-  return n;
-}
-
 bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
-
-uint32_t PackColour(const lighting::Rgba& c) { return c.r | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16); }
 
 }  // namespace
 
@@ -141,7 +117,7 @@ void CKeyboardPageUI::Refresh() {
       if (m_lights[n] != nullptr) m_lights[n]->SetVisible(present);
     }
   }
-  const std::wstring keySet = Text(L"Key_Set");
+  const std::wstring keySet = LanguageText(L"Key_Set");
   for (int n = 0; n < kKeyPositionCount; ++n) {
     CDeviceKeyButtonUI* button = m_keys[n];
     if (button == nullptr) continue;

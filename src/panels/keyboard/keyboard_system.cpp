@@ -4,21 +4,13 @@
 #include <string>
 
 #include "panels/keyboard/keyboard_page.h"
+#include "panels/page_captions.h"
 #include "platform/trace/trace.h"
 #include "ui/option.h"
 #include "ui/resource_manager.h"
 #include "ui/slider.h"
 
 namespace lumvey::panels {
-namespace {
-
-std::wstring Text(const std::wstring& key) {
-  const auto* text = ui::CResourceManager::GetInstance()->FindText(key);
-  return text != nullptr ? *text : key;
-}
-
-}  // namespace
-
 bool CKeyboardPageUI::HandleSystemRoute(const Route& route, ui::TNotifyUI& msg) {
   const std::wstring name = msg.pSender != nullptr ? msg.pSender->GetName() : L"";
   devices::SystemStages s = m_device.System();
@@ -64,7 +56,7 @@ void CKeyboardPageUI::ShowSystemSettings() {
   const int delay = s.RepeatDelay <= 3 ? s.RepeatDelay : 0;
   select(L"repeat_delay_check_" + std::to_wstring(delay), true);
   if (auto* label = FindPageControl(L"repeat_delay_time_label1")) {
-    label->SetText(Text(L"Repeat_Delay_Time") + std::to_wstring(250 * (delay + 1)) + L"ms");
+    label->SetText(LanguageText(L"Repeat_Delay_Time") + std::to_wstring(250 * (delay + 1)) + L"ms");
   }
   const int rate = s.PollingRate <= 3 ? s.PollingRate : 0;
   select(L"polling_rate_option_" + std::to_wstring(rate), true);

@@ -7,6 +7,7 @@
 #include "devices/key_function_table.h"
 #include "panels/device_macro_host.h"
 #include "panels/device_option.h"
+#include "panels/page_captions.h"
 #include "panels/device_profile.h"
 #include "panels/macro_control.h"
 #include "panels/shoot_control.h"
@@ -20,32 +21,8 @@
 namespace lumvey::panels {
 namespace {
 
-std::wstring Text(const std::wstring& key) {
-  const auto* text = ui::CResourceManager::GetInstance()->FindText(key);
-  return text != nullptr ? *text : key;
-}
-
-std::wstring AssignmentName(uint8_t type, uint8_t code1, uint8_t code2) {
-  if (const auto entry = devices::FindKeyFunction({type, code1, code2})) return Text(std::wstring(entry->textKey));
-  wchar_t raw[24];
-  std::swprintf(raw, 24, L"%02X %02X %02X", type, code1, code2);
-  return raw;
-}
-
-int NumberAfter(const std::wstring& name, const std::wstring& prefix) {
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
-  int n = 0;
-  for (size_t i = prefix.size(); i < name.size(); ++i) {
-    if (name[i] < L'0' || name[i] > L'9' || n > 1000) return -1;
-    n = n * 10 + (name[i] - L'0');
-  }
-  return n;
-}
-
 // The left button's function.
 bool IsLeftButton(const profiles::KeyAssignmentRecord& k) { return k.Type == 0x10 && k.Code1 == 1 && k.Code2 == 0; }
-
-uint32_t PackColour(const lighting::Rgba& c) { return c.r | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16); }
 
 }  // namespace
 
@@ -158,7 +135,7 @@ bool CMousePageUI::HandleRoute(const Route& route, ui::TNotifyUI& msg) {
 void CMousePageUI::Refresh() {
   const auto& positions = devices::MousePositionTable();
   const auto keys = m_device.Keys();
-  const std::wstring keySet = Text(L"Key_Set");
+  const std::wstring keySet = LanguageText(L"Key_Set");
   for (int n = 0; n < devices::kMouseKeyPositions; ++n) {
     CDeviceKeyButtonUI* button = m_keys[static_cast<size_t>(n)];
     if (button == nullptr) continue;
