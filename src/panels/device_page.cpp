@@ -24,6 +24,7 @@ constexpr std::chrono::milliseconds kBusyShownAfter{300};
 
 }  // namespace
 
+CDevicePageUI::CDevicePageUI() = default;
 CDevicePageUI::~CDevicePageUI() = default;
 
 void CDevicePageUI::OnDeviceOpened() {

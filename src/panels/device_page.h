@@ -33,6 +33,8 @@ class DeviceMacroHost;
 
 class CDevicePageUI : public ui::CHorizontalLayoutUI, public devices::IDevicePage {
  public:
+  // Out of line: the page owns its macro host, whose type the header only names.
+  CDevicePageUI();
   ~CDevicePageUI() override;
 
   virtual devices::COssiranUSBDevice& Device() = 0;
