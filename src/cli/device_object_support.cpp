@@ -1,5 +1,7 @@
 #include "cli/device_object_support.h"
 
+#include <deque>
+
 #include <cstdio>
 
 #include "device_link/interface_match.h"
@@ -130,5 +132,53 @@ void CatchSignals() {
 }
 
 bool Interrupted() { return g_interrupted != 0; }
+
+int ListenToDevice(devices::COssiranUSBDevice& device, CommandPage& page, const DevicePaths& paths, const char* word,
+                   std::optional<long> count, bool json, const ListenHooks& hooks, std::ostream& out,
+                   std::ostream& err) {
+  std::deque<devices::DeviceNotification> queue;
+  device.SetNotificationObserver([&](const devices::DeviceNotification& n) {
+    std::lock_guard lock(page.mutex);
+    queue.push_back(n);
+    page.wake.notify_all();
+  });
+  bool listening = false;
+  if (!paths.cableEvents.empty()) listening |= device.StartListener(devices::NotificationLink::kCable, paths.cableEvents);
+  if (!paths.receiverEvents.empty()) {
+    listening |= device.StartListener(devices::NotificationLink::kReceiver, paths.receiverEvents);
+  }
+  if (!listening) {
+    err << "lumveyctl: the " << word << "'s notification interface cannot be opened\n";
+    device.SetNotificationObserver(nullptr);
+    return 1;
+  }
+  CatchSignals();
+  out << "listening" << std::endl;
+  long printed = 0;
+  while (!Interrupted() && (!count || printed < *count)) {
+    std::unique_lock lock(page.mutex);
+    page.wake.wait_for(lock, std::chrono::milliseconds(100), [&] { return !queue.empty() || page.resyncAt.has_value(); });
+    while (!queue.empty() && (!count || printed < *count)) {
+      const auto n = queue.front();
+      queue.pop_front();
+      lock.unlock();
+      std::string line = Describe(n, json);
+      if (!json && hooks.suffix) line += hooks.suffix(n);
+      out << line << std::endl;
+      ++printed;
+      lock.lock();
+    }
+    if (page.resyncAt && std::chrono::steady_clock::now() >= *page.resyncAt) {
+      page.resyncAt.reset();
+      lock.unlock();
+      const std::string line = hooks.resync ? hooks.resync() : std::string();
+      if (!json && !line.empty()) out << line << std::endl;
+    }
+  }
+  // The listeners stop with the device; the queue goes with this frame.
+  device.StopListeners();
+  device.SetNotificationObserver(nullptr);
+  return 0;
+}
 
 }  // namespace lumvey::cli

@@ -61,6 +61,19 @@ std::string OneLine(const Json::Value& v);
 // One notification and what the device made of it, as a line of text or of JSON.
 std::string Describe(const devices::DeviceNotification& n, bool json);
 
+// What a family adds to `listen`: text after a notification's plain line, and the resync the
+// device asked for (run on the command's thread; its line is printed unless empty).
+struct ListenHooks {
+  std::function<std::string(const devices::DeviceNotification&)> suffix;
+  std::function<std::string()> resync;
+};
+// Starts the device's listeners on the links present, says "listening", then prints every
+// notification (`count` of them, or until SIGINT/SIGTERM) and runs the resyncs the device asks
+// for. The device must have `page` attached. `word` names the device in messages.
+int ListenToDevice(devices::COssiranUSBDevice& device, CommandPage& page, const DevicePaths& paths, const char* word,
+                   std::optional<long> count, bool json, const ListenHooks& hooks, std::ostream& out,
+                   std::ostream& err);
+
 // SIGINT and SIGTERM end the command's loop: Interrupted() turns true.
 void CatchSignals();
 bool Interrupted();

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -306,44 +305,11 @@ int Listen(const Options& o, std::ostream& out, std::ostream& err) {
   kb.ReadIdentityAndLayout();
   kb.LoadNameLists();
   kb.LoadProfile();
-  std::deque<KeyboardNotification> queue;
-  kb.SetNotificationObserver([&](const KeyboardNotification& n) {
-    std::lock_guard lock(page.mutex);
-    queue.push_back(n);
-    page.wake.notify_all();
-  });
-  bool listening = false;
-  if (!paths.cableEvents.empty()) listening |= kb.StartListener(devices::NotificationLink::kCable, paths.cableEvents);
-  if (!paths.receiverEvents.empty()) {
-    listening |= kb.StartListener(devices::NotificationLink::kReceiver, paths.receiverEvents);
-  }
-  if (!listening) {
-    err << "lumveyctl: the keyboard's notification interface cannot be opened\n";
-    return kFailed;
-  }
-  CatchSignals();
-  out << "listening" << std::endl;
-  long printed = 0;
-  while (!Interrupted() && (!o.count || printed < *o.count)) {
-    std::unique_lock lock(page.mutex);
-    page.wake.wait_for(lock, 100ms, [&] { return !queue.empty() || page.resyncAt.has_value(); });
-    while (!queue.empty() && (!o.count || printed < *o.count)) {
-      const auto n = queue.front();
-      queue.pop_front();
-      lock.unlock();
-      out << Describe(n, o.json) << std::endl;
-      ++printed;
-      lock.lock();
-    }
-    if (page.resyncAt && std::chrono::steady_clock::now() >= *page.resyncAt) {
-      page.resyncAt.reset();
-      lock.unlock();
-      const int profile = kb.ResyncDevice();
-      if (!o.json) out << "resync: active profile " << profile << std::endl;
-    }
-  }
+  ListenHooks hooks;
+  hooks.resync = [&] { return "resync: active profile " + std::to_string(kb.ResyncDevice()); };
+  const int heard = ListenToDevice(kb, page, paths, "keyboard", o.count, o.json, hooks, out, err);
   kb.Shutdown();
-  return kOk;
+  return heard == 0 ? kOk : kFailed;
 }
 
 // One line of a frames file: the loop's time in milliseconds, then each frame entry's red,

@@ -1,7 +1,6 @@
 #include "cli/mouse_commands.h"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -18,7 +17,6 @@ namespace lumvey::cli {
 
 namespace {
 
-using namespace std::chrono_literals;
 using devices::COssiranMouseDevice;
 using devices::DeviceNotification;
 
@@ -277,55 +275,20 @@ int Listen(const Options& o, std::ostream& out, std::ostream& err) {
   DevicePaths paths;
   if (!OpenAndLoad(mouse, o, paths, err)) return kFailed;
   mouse.AttachPage(&page);
-  std::deque<DeviceNotification> queue;
-  mouse.SetNotificationObserver([&](const DeviceNotification& n) {
-    std::lock_guard lock(page.mutex);
-    queue.push_back(n);
-    page.wake.notify_all();
-  });
-  bool listening = false;
-  if (!paths.cableEvents.empty()) listening |= mouse.StartListener(devices::NotificationLink::kCable, paths.cableEvents);
-  if (!paths.receiverEvents.empty()) {
-    listening |= mouse.StartListener(devices::NotificationLink::kReceiver, paths.receiverEvents);
-  }
-  if (!listening) {
-    err << "lumveyctl: the mouse's notification interface cannot be opened\n";
-    return kFailed;
-  }
-  CatchSignals();
-  out << "listening" << std::endl;
-  long printed = 0;
-  while (!Interrupted() && (!o.count || printed < *o.count)) {
-    std::unique_lock lock(page.mutex);
-    page.wake.wait_for(lock, 100ms, [&] { return !queue.empty() || page.resyncAt.has_value(); });
-    while (!queue.empty() && (!o.count || printed < *o.count)) {
-      const auto n = queue.front();
-      queue.pop_front();
-      lock.unlock();
-      std::string line = Describe(n, o.json);
-      if (!o.json && n.kind == DeviceNotification::kClick) {
-        line += mouse.GetLightSettings().SelectItem == lighting::kMouseClickFlash ? ": the lights flash"
-                                                                                  : ": no click flash in this mode";
-      }
-      out << line << std::endl;
-      ++printed;
-      lock.lock();
-    }
-    if (page.resyncAt && std::chrono::steady_clock::now() >= *page.resyncAt) {
-      page.resyncAt.reset();
-      lock.unlock();
-      const auto profile = mouse.ReadSettingsNow();
-      if (!o.json) {
-        if (profile) {
-          out << "resync: active profile " << *profile << ", stage " << mouse.ActiveStage() << std::endl;
-        } else {
-          out << "resync: the mouse did not answer" << std::endl;
-        }
-      }
-    }
-  }
+  ListenHooks hooks;
+  hooks.suffix = [&](const DeviceNotification& n) -> std::string {
+    if (n.kind != DeviceNotification::kClick) return {};
+    return mouse.GetLightSettings().SelectItem == lighting::kMouseClickFlash ? ": the lights flash"
+                                                                             : ": no click flash in this mode";
+  };
+  hooks.resync = [&]() -> std::string {
+    const auto profile = mouse.ReadSettingsNow();
+    if (!profile) return "resync: the mouse did not answer";
+    return "resync: active profile " + std::to_string(*profile) + ", stage " + std::to_string(mouse.ActiveStage());
+  };
+  const int status = ListenToDevice(mouse, page, paths, "mouse", o.count, o.json, hooks, out, err);
   mouse.Shutdown();
-  return kOk;
+  return status == 0 ? kOk : kFailed;
 }
 
 int Dpi(const Options& o, std::ostream& out, std::ostream& err) {
