@@ -117,6 +117,7 @@ int COssiranKeyboardDevice::ReadDevice() {
         if (SettingsWritesQueued() == writes) ApplySettingsRead(read);
         RefreshPage();
         StartLighting();
+        trace::Write(L"keyboard: read and applied");
       });
   return ActiveProfile();
 }

@@ -28,10 +28,11 @@ class KeySetTest : public ProgramFixture {
  protected:
   // Starts the program with the keyboard plugged in and the key panel on screen.
   void OpenKeyPanel() {
-    StartProgram();
+    StartTracedProgram();
     ASSERT_TRUE(bus_->Plug("keyboard"));
     ASSERT_TRUE(WaitUntil([&] { return Visible("key_64"); }));
     ASSERT_TRUE(WaitUntil([&] { return bus_->Keyboard().CommandCount(0x05) > 0; }));
+    ASSERT_TRUE(WaitForKeyboardRead());
     ASSERT_TRUE(Call("Click", {std::string("key_Op_tab")}).ok);
     ASSERT_TRUE(WaitUntil([&] { return Visible("keyset_function_combo"); }));
   }

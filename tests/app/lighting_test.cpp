@@ -24,10 +24,11 @@ class LightingTest : public ProgramFixture {
   void SetUp() override {
     ProgramFixture::SetUp();
     ASSERT_TRUE(bus_->Plug("keyboard"));
-    StartProgram();
+    StartTracedProgram();
     ASSERT_TRUE(WaitUntil([&] { return Visible("light_combo_modeSelect"); })) << "no lighting panel";
     // The page has read the keyboard once: later settings writes are the panel's.
     ASSERT_TRUE(WaitUntil([&] { return bus_->Keyboard().CommandCount(0x05) > 0; }));
+    ASSERT_TRUE(WaitForKeyboardRead());
   }
 
   bool Ok(const std::string& method, const std::vector<ipc::BusValue>& args) {

@@ -68,11 +68,12 @@ class ProfileTest : public ProgramFixture {
   }
 
   void StartWithKeyboard() {
-    StartProgram();
+    StartTracedProgram();
     ASSERT_TRUE(bus_->Plug("keyboard"));
     ASSERT_TRUE(WaitUntil([&] { return Visible("device_profile_combo"); }));
-    // The page has read the keyboard once it asked for the settings block.
+    // The page has read the keyboard and applied what it read.
     ASSERT_TRUE(WaitUntil([&] { return bus_->Keyboard().CommandCount(0x05) > 0; }));
+    ASSERT_TRUE(WaitForKeyboardRead());
   }
 
   void OpenMenu() {

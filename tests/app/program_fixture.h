@@ -156,6 +156,10 @@ class ProgramFixture : public ::testing::Test {
     return text.find(line) != std::string::npos;
   }
 
+  // Waits until the traced program has read the plugged keyboard and applied what it read
+  // (the profile loaded, the settings taken): a change made before that may be undone by it.
+  bool WaitForKeyboardRead() { return WaitUntil([&] { return Traced("keyboard: read and applied"); }); }
+
   ipc::BusReply Call(const std::string& method, const std::vector<ipc::BusValue>& args) {
     return client_->CallProgram(ipc::kProgramBusName, ipc::kAutomationInterface, method, args);
   }
